@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vantrope and its tests, and runs every test: the offscreen
+# ones directly, the others on a private Xvfb with openbox, two monitors and a D-Bus session.
+# Extra arguments go to ctest (for example: -R Geometry, -L offscreen).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+build=${VANTROPE_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build"
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Nothing of the user's session leaks in, and nothing the tests write leaks out.
+mkdir -m 0700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime
+export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
+export CANBERRA_DRIVER=null
+unset WAYLAND_DISPLAY
+
+# A 3200x1080 screen split into two monitors side by side: 1920x1080 and 1280x1024.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3200x1080x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$scratch/display")
+xrandr --setmonitor left 1920/508x1080/286+0+0 none
+xrandr --setmonitor right 1280/339x1024/271+1920+0 none
+
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
