@@ -165,4 +165,4 @@ void DrawTest::author()
 }
 
 QTEST_MAIN(DrawTest)
-#include "tst_Draw.moc"
+#include "DrawTest.moc"

@@ -177,4 +177,4 @@ void ColorTest::gradients()
 }
 
 QTEST_GUILESS_MAIN(ColorTest)
-#include "tst_Color.moc"
+#include "ColorTest.moc"

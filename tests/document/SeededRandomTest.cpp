@@ -71,4 +71,4 @@ void SeededRandomTest::valuesStayBelowOne()
 }
 
 QTEST_GUILESS_MAIN(SeededRandomTest)
-#include "tst_SeededRandom.moc"
+#include "SeededRandomTest.moc"

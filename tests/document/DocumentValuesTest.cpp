@@ -207,4 +207,4 @@ void DocumentValues::beautifyDefaultsAndEquality()
 }
 
 QTEST_GUILESS_MAIN(DocumentValues)
-#include "tst_DocumentValues.moc"
+#include "DocumentValuesTest.moc"
