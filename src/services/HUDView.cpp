@@ -48,8 +48,8 @@ HUDView::HUDView(const QString &message, const QString &symbol, std::optional<QC
 
     if (!tint) {
         QLinearGradient gradient(0, 0, symbolSide, symbolSide);
-        gradient.setColorAt(0, Palette::chalkWhite);
-        gradient.setColorAt(1, Palette::chalkYellow);
+        gradient.setColorAt(0, Palette::chalkWhite());
+        gradient.setColorAt(1, Palette::chalkYellow());
         symbolImage_ = SymbolIcon::tinted(symbol, QSize(symbolSide, symbolSide), devicePixelRatioF(), gradient);
     }
     layOut(message, maximumWidth);
@@ -64,8 +64,8 @@ QSizeF HUDView::leadingSize() const
     return {0, 0};
 }
 
-// Lines as wide as the message needs, up to the room left in `maximumWidth`; the second line
-// takes whatever does not fit and is elided.
+// Lines as wide as the message needs, up to the room left in `maximumWidth`; when more than
+// two lines would be needed, the second ends in an ellipsis.
 void HUDView::layOut(const QString &message, int maximumWidth)
 {
     const QSizeF leading = leadingSize();
@@ -87,9 +87,9 @@ void HUDView::layOut(const QString &message, int maximumWidth)
     for (int i = 0; i < std::min(layout.lineCount(), lineLimit); ++i) {
         const QTextLine line = layout.lineAt(i);
         const bool last = i == lineLimit - 1 && layout.lineCount() > lineLimit;
-        QString shown = last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength());
-        shown.replace(QChar::LineSeparator, QLatin1Char(' '));
-        shown = last ? metrics.elidedText(shown.trimmed(), Qt::ElideRight, room) : shown.trimmed();
+        QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (last)
+            shown = metrics.elidedText(shown + QChar(0x2026), Qt::ElideRight, room);
         lines_.append(shown);
         textWidth_ = std::max(textWidth_, std::min(room, metrics.horizontalAdvance(shown)));
     }

@@ -14,6 +14,8 @@
 // screen by the window's shape, so no black corners show.
 class HUDView : public QWidget
 {
+    Q_OBJECT
+
 public:
     // `maximumWidth` keeps the toast on its screen: a longer message wraps, then elides.
     HUDView(const QString &message, const QString &symbol, std::optional<QColor> tint, int maximumWidth,
