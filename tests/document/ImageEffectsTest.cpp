@@ -20,7 +20,7 @@ QImage noise(int width, int height)
 
 } // namespace
 
-class tst_ImageEffects : public QObject {
+class ImageEffectsTest : public QObject {
     Q_OBJECT
 private slots:
     void blurOfFlatImageIsUnchanged_data();
@@ -33,7 +33,7 @@ private slots:
     void pixelateFractionalBlock();
 };
 
-void tst_ImageEffects::blurOfFlatImageIsUnchanged_data()
+void ImageEffectsTest::blurOfFlatImageIsUnchanged_data()
 {
     QTest::addColumn<QImage::Format>("format");
     QTest::addColumn<qreal>("sigma");
@@ -44,7 +44,7 @@ void tst_ImageEffects::blurOfFlatImageIsUnchanged_data()
     QTest::newRow("RGB32 source") << QImage::Format_RGB32 << qreal(24);
 }
 
-void tst_ImageEffects::blurOfFlatImageIsUnchanged()
+void ImageEffectsTest::blurOfFlatImageIsUnchanged()
 {
     QFETCH(QImage::Format, format);
     QFETCH(qreal, sigma);
@@ -56,7 +56,7 @@ void tst_ImageEffects::blurOfFlatImageIsUnchanged()
         QCOMPARE(ImageEffects::gaussianBlur(flat, sigma, threads), expected);
 }
 
-void tst_ImageEffects::blurFollowsGaussianProfile()
+void ImageEffectsTest::blurFollowsGaussianProfile()
 {
     // A black-to-white step blurred with sigma 8: one sigma into the white side the value is the
     // normal distribution's 0.841, at the step 0.5, and the far edges keep their colour.
@@ -73,7 +73,7 @@ void tst_ImageEffects::blurFollowsGaussianProfile()
     QCOMPARE(at(199), 255);
 }
 
-void tst_ImageEffects::blurKeepsSizeFormatAndColourSpace()
+void ImageEffectsTest::blurKeepsSizeFormatAndColourSpace()
 {
     QImage image = noise(31, 17);
     image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
@@ -84,14 +84,14 @@ void tst_ImageEffects::blurKeepsSizeFormatAndColourSpace()
     QCOMPARE(ImageEffects::pixelate(image, 2).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
-void tst_ImageEffects::threadedMatchesSingleThreaded()
+void ImageEffectsTest::threadedMatchesSingleThreaded()
 {
     const QImage image = noise(613, 419); // large enough to be split between threads
     QCOMPARE(ImageEffects::gaussianBlur(image, 12, Threads::all), ImageEffects::gaussianBlur(image, 12, Threads::one));
     QCOMPARE(ImageEffects::pixelate(image, 9, Threads::all), ImageEffects::pixelate(image, 9, Threads::one));
 }
 
-void tst_ImageEffects::pixelateGridStartsAtBottomLeft()
+void ImageEffectsTest::pixelateGridStartsAtBottomLeft()
 {
     // 20 x 20 with blocks of 9: block rows [0,2), [2,11), [11,20); block columns [0,9), [9,18), [18,20).
     const QImage image = noise(20, 20);
@@ -117,7 +117,7 @@ void tst_ImageEffects::pixelateGridStartsAtBottomLeft()
     QVERIFY(blocks.pixel(8, 5) != blocks.pixel(9, 5));
 }
 
-void tst_ImageEffects::pixelateEdgeBlocksAreNotDarkened()
+void ImageEffectsTest::pixelateEdgeBlocksAreNotDarkened()
 {
     QImage flat(25, 14, QImage::Format_RGB32);
     flat.fill(QColor(250, 240, 10));
@@ -127,7 +127,7 @@ void tst_ImageEffects::pixelateEdgeBlocksAreNotDarkened()
         QCOMPARE(blocks.pixel(p), qRgb(250, 240, 10));
 }
 
-void tst_ImageEffects::pixelateFractionalBlock()
+void ImageEffectsTest::pixelateFractionalBlock()
 {
     // Blocks of 13.5: a pixel joins the block that holds its centre, counted from the bottom.
     const QImage blocks = ImageEffects::pixelate(noise(30, 30), 13.5);
@@ -137,5 +137,5 @@ void tst_ImageEffects::pixelateFractionalBlock()
     QVERIFY(blocks.pixel(0, 16) != blocks.pixel(0, 17));
 }
 
-QTEST_GUILESS_MAIN(tst_ImageEffects)
-#include "tst_ImageEffects.moc"
+QTEST_GUILESS_MAIN(ImageEffectsTest)
+#include "ImageEffectsTest.moc"

@@ -19,7 +19,7 @@ void drawBlackSquare(QPainter &painter, const Shadow &shadow, const QRectF &squa
 
 } // namespace
 
-class tst_Shadow : public QObject {
+class ShadowTest : public QObject {
     Q_OBJECT
 private slots:
     void sharpShadowLiesBelowAtOffset();
@@ -28,7 +28,7 @@ private slots:
     void contentIsDrawnUnchangedOnTop();
 };
 
-void tst_Shadow::sharpShadowLiesBelowAtOffset()
+void ShadowTest::sharpShadowLiesBelowAtOffset()
 {
     QImage image = white(40, 40);
     QPainter painter(&image);
@@ -41,7 +41,7 @@ void tst_Shadow::sharpShadowLiesBelowAtOffset()
     QCOMPARE(image.pixel(22, 15), qRgb(255, 255, 255)); // nothing beside
 }
 
-void tst_Shadow::offsetAndBlurAreInDevicePixels()
+void ShadowTest::offsetAndBlurAreInDevicePixels()
 {
     // User space scaled by 4 (a zoomed canvas): an offset of 4 device pixels is one user unit.
     QImage image = white(80, 80);
@@ -63,7 +63,7 @@ void tst_Shadow::offsetAndBlurAreInDevicePixels()
     QCOMPARE(dense.pixel(30, 44), qRgb(255, 255, 255));
 }
 
-void tst_Shadow::blurSoftensTheEdge()
+void ShadowTest::blurSoftensTheEdge()
 {
     QImage image = white(60, 60);
     QPainter painter(&image);
@@ -76,7 +76,7 @@ void tst_Shadow::blurSoftensTheEdge()
     QCOMPARE(image.pixel(30, 55), qRgb(255, 255, 255));
 }
 
-void tst_Shadow::contentIsDrawnUnchangedOnTop()
+void ShadowTest::contentIsDrawnUnchangedOnTop()
 {
     QImage image = white(40, 40);
     QPainter painter(&image);
@@ -87,5 +87,5 @@ void tst_Shadow::contentIsDrawnUnchangedOnTop()
     QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 255));
 }
 
-QTEST_MAIN(tst_Shadow)
-#include "tst_Shadow.moc"
+QTEST_MAIN(ShadowTest)
+#include "ShadowTest.moc"
