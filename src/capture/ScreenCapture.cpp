@@ -1,9 +1,11 @@
 #include "capture/ScreenCapture.h"
 
 #include "capture/CaptureContext.h"
+#include "capture/CaptureError.h"
 #include "capture/CaptureSteps.h"
 #include "capture/HiddenWindows.h"
 #include "platform/x11/X11Session.h"
+#include "services/HUD.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -93,6 +95,17 @@ void requestPermissionInteractive(ScreenPermission& permission)
     alert.exec();
     if (alert.clickedButton() == open)
         permission.openPrivacySettings();
+}
+
+void report(const std::exception& error, ScreenPermission& permission)
+{
+    const bool ownError = dynamic_cast<const CaptureError*>(&error) != nullptr;
+    if (permission.isDeclinedCapture(error) || (ownError && !permission.preflight())) {
+        requestPermissionInteractive(permission);
+        return;
+    }
+    HUD::show(QStringLiteral("No se pudo capturar: ") + QString::fromUtf8(error.what()),
+              QStringLiteral("exclamationmark.triangle"));
 }
 
 QFuture<FrozenScreens> freezeAllDisplays(const SessionOpener& open)

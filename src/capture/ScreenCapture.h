@@ -8,6 +8,8 @@
 
 #include <QFuture>
 
+#include <exception>
+
 // Reading the screen: the permission, and the capture operations.
 namespace ScreenCapture {
 
@@ -20,6 +22,10 @@ bool ensurePermission(ScreenPermission& permission = X11Permission::instance());
 
 // GUI thread. Asks the system, then, when still refused, explains in a modal alert how to grant it.
 void requestPermissionInteractive(ScreenPermission& permission = X11Permission::instance());
+
+// GUI thread. Tells the user why a capture failed: a refused permission leads to the request,
+// anything else to the toast "No se pudo capturar: " and the error's description.
+void report(const std::exception& error, ScreenPermission& permission = X11Permission::instance());
 
 // The operations below are called on the GUI thread and read the screen on a thread of their own;
 // their futures finish on the GUI thread, with the result or the error (CaptureError, X11Error).

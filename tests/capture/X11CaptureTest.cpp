@@ -2,6 +2,7 @@
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Error.h"
 #include "platform/x11/X11Session.h"
+#include "services/HUDView.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -71,6 +72,15 @@ QList<WindowCandidate> candidatesOf(const FrozenScreens& frozen, qint64 pid)
         if (candidate.window.processId == pid)
             mine.append(candidate);
     return mine;
+}
+
+// The text of the toast on screen, empty when there is none.
+QString toastText()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<HUDView*>(widget); toast && toast->isVisible())
+            return toast->lines().join(' ');
+    return {};
 }
 
 // How many pixels of an area are not the colour.
@@ -206,9 +216,12 @@ void X11CaptureTest::coveredWindowAlone()
     QCOMPARE(result.pixelScale, 1.0);
     QVERIFY(!result.suggestedName);
     const QRect client = red().client.translated(-covered.window.frame.topLeft());
+    result.image.save(QDir::temp().filePath(QStringLiteral("vantrope-covered-window.png")));
     QCOMPARE(mismatches(result.image, client, red().colour), 0);
     manager.kill();
     manager.waitForFinished();
+    // The windows draw themselves on screen again.
+    QTest::qWait(300);
 }
 
 void X11CaptureTest::displayUnderMouse_data()
@@ -261,8 +274,9 @@ void X11CaptureTest::closedWindowFails()
         QFAIL("a closed window was captured");
     } catch (const X11Error& error) {
         QVERIFY(error.isTransient());
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("La ventana ya no existe."));
+        ScreenCapture::report(error);
     }
+    QCOMPARE(toastText(), QStringLiteral("No se pudo capturar: La ventana ya no existe."));
 }
 
 void X11CaptureTest::noXServer_data()
