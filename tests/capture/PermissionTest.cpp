@@ -1,24 +1,15 @@
 #include "AlertWatcher.h"
 #include "FakePermission.h"
+#include "ToastText.h"
 #include "capture/CaptureError.h"
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Error.h"
-#include "services/HUDView.h"
 
 #include <QtTest>
 
 #include <functional>
 
 namespace {
-
-// The text of the toast on screen, empty when there is none.
-QString toastText()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<HUDView*>(widget); toast && toast->isVisible())
-            return toast->lines().join(' ');
-    return {};
-}
 
 using Failure = std::function<void()>;
 

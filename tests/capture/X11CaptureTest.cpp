@@ -1,8 +1,8 @@
 #include "AwaitFuture.h"
+#include "ToastText.h"
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Error.h"
 #include "platform/x11/X11Session.h"
-#include "services/HUDView.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -72,15 +72,6 @@ QList<WindowCandidate> candidatesOf(const FrozenScreens& frozen, qint64 pid)
         if (candidate.window.processId == pid)
             mine.append(candidate);
     return mine;
-}
-
-// The text of the toast on screen, empty when there is none.
-QString toastText()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* toast = qobject_cast<HUDView*>(widget); toast && toast->isVisible())
-            return toast->lines().join(' ');
-    return {};
 }
 
 // How many pixels of an area are not the colour.
