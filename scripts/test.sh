@@ -25,6 +25,7 @@ export XDG_RUNTIME_DIR=$scratch/runtime
 export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
 export CANBERRA_DRIVER=null
 unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
 
 # A 3200x1080 screen split into two monitors side by side: 1920x1080 and 1280x1024.
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3200x1080x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -32,8 +33,11 @@ pids+=($!)
 for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
 [[ -s $scratch/display ]] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$scratch/display")
-xrandr --setmonitor left 1920/508x1080/286+0+0 none
-xrandr --setmonitor right 1280/339x1024/271+1920+0 none
+# The output goes to "left", so its automatic whole-screen monitor does not show up as a third one.
+output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+xrandr --setmonitor left 1920/508x1080/286+0+0 "$output" >/dev/null
+xrandr --setmonitor right 1280/339x1024/271+1920+0 none >/dev/null
+xrandr --output "$output" --primary
 
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")

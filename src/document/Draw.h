@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+// Drawing helpers shared by the renderer, the overlay and the views. Every painter here has its
+// origin at the top-left corner with y down.
+namespace Draw {
+
+// Draws the image stretched to fill the rectangle, upright.
+void image(const QImage &image, const QRectF &rect, QPainter &ctx);
+
+// Fills the rectangle with corners of radius min(height / 2, 12): a capsule up to 24 high.
+void pill(const QRectF &rect, const QColor &color, QPainter &ctx);
+
+// Device pixels per unit of the painter's current user space (device pixel ratio included),
+// never below 0.01.
+qreal deviceScale(const QPainter &ctx);
+
+// The handwritten face of text annotations, `size` logical pixels high.
+QFont handwrittenFont(qreal size);
+
+// The rounded face of annotation text, step numbers and the inline text field.
+QFont roundedFont(qreal size, QFont::Weight weight);
+
+} // namespace Draw

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/x11/WindowSource.h"
+
+#include <QImage>
+#include <QRect>
+
+// Reads pixels without the cursor, as QImage::Format_RGB32 in sRGB.
+class Grabber {
+public:
+    virtual ~Grabber() = default;
+    // What the screen shows in an area of the root window (native pixels).
+    virtual QImage grabArea(const QRect& area) = 0;
+    // The window with its decorations alone, also where other windows cover it.
+    virtual QImage grabWindow(const WindowInfo& window) = 0;
+};

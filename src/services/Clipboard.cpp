@@ -1,0 +1,30 @@
+#include "services/Clipboard.h"
+
+#include "services/Exporter.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
+
+namespace Clipboard {
+
+void copy(const QImage& image, qreal pixelScale)
+{
+    const std::optional<QByteArray> png = Exporter::pngData(image, pixelScale);
+    if (!png)
+        return;
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), *png);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    if (QImageWriter(&buffer, "tiff").write(Exporter::withResolution(image, pixelScale)))
+        mime->setData(QStringLiteral("image/tiff"), tiff);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+} // namespace Clipboard

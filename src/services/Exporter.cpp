@@ -1,0 +1,180 @@
+#include "services/Exporter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringView>
+#include <QTextBoundaryFinder>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kPng = QStringLiteral(".png");
+const QString kPrefix = QStringLiteral("Vantrope");
+constexpr qsizetype kTitleCharacters = 60;
+// A name must fit the 255 bytes that Linux file systems allow, with room for the " (n)" a quick
+// save puts before every ".png" (n of up to six digits).
+constexpr qsizetype kNameMaxBytes = 255;
+constexpr qsizetype kNumberBytes = 9;
+
+Exporter::Clock& stampClock()
+{
+    static Exporter::Clock current;
+    return current;
+}
+
+QString stamp()
+{
+    const QDateTime now = stampClock() ? stampClock()() : QDateTime::currentDateTime();
+    return QLocale(QStringLiteral("es_ES")).toString(now, u"yyyy-MM-dd 'a las' HH.mm.ss");
+}
+
+bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+QString trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isGraphemeBoundary(const QString& text, qsizetype position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+QString cleanedTitle(QString title)
+{
+    title.replace(u'/', u'-').replace(u':', u'-');
+    // Titles come from other programs' windows: a NUL would cut the name short when it reaches
+    // the file system, and other control characters make names nobody can type.
+    for (QChar& c : title) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    title = title.trimmed();
+    const qsizetype word = kPrefix.size();
+    if (title.toLower().startsWith(kPrefix.toLower()) && isGraphemeBoundary(title, word))
+        title = trimmedSpacesAndTabs(title.mid(word));
+    return title;
+}
+
+// The title's first 60 user-perceived characters, fewer when the whole name would not fit
+// in a file name once numbered.
+QString fittedTitle(const QString& title, qsizetype fixedBytes)
+{
+    const auto fits = [fixedBytes](QStringView head) {
+        const qsizetype numbers = head.count(kPng) + 1;
+        return fixedBytes + head.toUtf8().size() + numbers * kNumberBytes <= kNameMaxBytes;
+    };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
+    qsizetype cut = 0;
+    for (qsizetype count = 0; count < kTitleCharacters; ++count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0 || !fits(QStringView(title).left(next)))
+            break;
+        cut = next;
+    }
+    return title.left(cut);
+}
+
+// A folder only this user can enter: the runtime folder the session gives us, else one of our
+// own in the shared temporary folder, refused when someone else made it first.
+std::optional<QString> privateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = QDir::isAbsolutePath(runtime)
+        ? runtime + QStringLiteral("/Vantrope")
+        : QDir::tempPath() + QStringLiteral("/Vantrope-%1").arg(getuid());
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QDir().mkdir(folder, ownerOnly);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != getuid())
+        return std::nullopt;
+    if ((info.permissions() & others) && !QFile::setPermissions(folder, ownerOnly))
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace
+
+namespace Exporter {
+
+void setClock(Clock clock) { stampClock() = std::move(clock); }
+
+QImage withResolution(const QImage& image, qreal pixelScale)
+{
+    // Qt would otherwise record 96 dpi; a scale that is not positive cannot be recorded.
+    const qreal scale = pixelScale > 0 ? pixelScale : 1.0;
+    const int dotsPerMetre = qRound(72.0 * scale / 0.0254);
+    QImage tagged = image;
+    tagged.setDotsPerMeterX(dotsPerMetre);
+    tagged.setDotsPerMeterY(dotsPerMetre);
+    return tagged;
+}
+
+std::optional<QByteArray> pngData(const QImage& image, qreal pixelScale)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(withResolution(image, pixelScale)))
+        return std::nullopt;
+    return data;
+}
+
+bool write(const QImage& image, qreal pixelScale, const QString& path, QString* error)
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const std::optional<QByteArray> data = pngData(image, pixelScale);
+    if (!data)
+        return fail(QStringLiteral("No se pudo codificar el PNG."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QString defaultFileName(const std::optional<QString>& title)
+{
+    const QString time = stamp();
+    const QString cleaned = title ? cleanedTitle(*title) : QString();
+    if (cleaned.isEmpty())
+        return kPrefix + u' ' + time + kPng;
+    const qsizetype fixedBytes = (kPrefix + u' ' + u' ' + time + kPng).toUtf8().size();
+    const QString kept = fittedTitle(cleaned, fixedBytes);
+    return kPrefix + u' ' + kept + u' ' + time + kPng;
+}
+
+std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,
+                                     const std::optional<QString>& title)
+{
+    const std::optional<QString> folder = privateFolder();
+    if (!folder)
+        return std::nullopt;
+    const QString target = QDir(*folder).filePath(defaultFileName(title));
+    if (!write(image, pixelScale, target))
+        return std::nullopt;
+    return target;
+}
+
+} // namespace Exporter

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Final images out of the program: PNG files whose resolution records the pixel scale, named
+// after the capture's title and time, into the capture folder, a chosen file or a private
+// temporary folder. Failures come back as the text the user is shown.
+namespace Exporter {
+
+// The image marked with its resolution, 72 dpi per unit of pixel scale; pixels are unchanged.
+QImage withResolution(const QImage& image, qreal pixelScale);
+
+// The PNG of the image with its resolution; nothing when encoding fails.
+std::optional<QByteArray> pngData(const QImage& image, qreal pixelScale);
+
+// Writes the PNG atomically: the destination is replaced only once every byte is on disk.
+// On failure returns false and sets error to the encoder's or the file system's message.
+bool write(const QImage& image, qreal pixelScale, const QString& path, QString* error = nullptr);
+
+// "Vantrope <title> <stamp>.png", or "Vantrope <stamp>.png" without a usable title.
+QString defaultFileName(const std::optional<QString>& title);
+
+// Writes into the user's private temporary folder, replacing a file of the same name.
+std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,
+                                     const std::optional<QString>& title);
+
+// The time file names are stamped with; an empty clock restores the system clock. For tests.
+using Clock = std::function<QDateTime()>;
+void setClock(Clock clock);
+
+} // namespace Exporter

@@ -1,0 +1,111 @@
+#include "capture/OCR.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString spanishLine = QStringLiteral("El niño comió una manzana en el jardín");
+const QString englishLine = QStringLiteral("The quick brown fox jumps over the lazy dog");
+
+} // namespace
+
+class OcrRecognitionTest : public QObject {
+    Q_OBJECT
+
+    QString m_family;
+
+    // Black text on the given background, one line every 70 pixels.
+    QImage rendered(const QStringList &lines, const QColor &background) const
+    {
+        QImage image(1000, 90 + 70 * int(lines.size()), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter painter(&image);
+        QFont font(m_family);
+        font.setPixelSize(32);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPointF(30, 70 + 70 * i), lines[i]);
+        return image;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A font file of our choosing, so the result does not hang on the machine's font setup.
+        const int id =
+            QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        QVERIFY2(id >= 0, "DejaVu Sans (fonts-dejavu-core) is missing");
+        m_family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    }
+
+    void readsTwoLinesInReadingOrder_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("on white") << QColor(Qt::white);
+        QTest::newRow("on a transparent background") << QColor(Qt::transparent);
+    }
+
+    void readsTwoLinesInReadingOrder()
+    {
+        QFETCH(QColor, background);
+        const QImage image = rendered({spanishLine, englishLine}, background);
+        const std::optional<QString> text = OCR::recognizeSync(image);
+        QVERIFY(text);
+        QCOMPARE(*text, spanishLine + u'\n' + englishLine);
+    }
+
+    void imageWithoutTextGivesEmptyString_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QImage white(1200, 400, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QImage dark(300, 200, QImage::Format_RGB32);
+        dark.fill(QColor(40, 44, 52));
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::white);
+        QTest::newRow("white") << white;
+        QTest::newRow("dark") << dark;
+        QTest::newRow("one pixel") << pixel;
+        QTest::newRow("null") << QImage();
+    }
+
+    void imageWithoutTextGivesEmptyString()
+    {
+        QFETCH(QImage, image);
+        const std::optional<QString> text = OCR::recognizeSync(image);
+        QVERIFY(text);
+        QCOMPARE(*text, QString());
+    }
+
+    // Several recognitions at once, each answered exactly once on the GUI thread, and only
+    // after recognize has returned.
+    void recognizeCallsBackOnceOnTheGuiThread()
+    {
+        const QImage image = rendered({spanishLine, englishLine}, Qt::white);
+        constexpr int recognitions = 3;
+        QList<std::optional<QString>> results;
+        bool allOnGuiThread = true;
+        for (int i = 0; i < recognitions; ++i) {
+            OCR::recognize(image, [&](std::optional<QString> text) {
+                allOnGuiThread = allOnGuiThread && QThread::currentThread() == thread();
+                results.append(std::move(text));
+            });
+        }
+        QVERIFY(results.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), recognitions, 30000);
+        QTest::qWait(200);
+        QCOMPARE(results.size(), recognitions);
+        QVERIFY(allOnGuiThread);
+        for (const std::optional<QString> &text : results) {
+            QVERIFY(text);
+            QCOMPARE(*text, spanishLine + u'\n' + englishLine);
+        }
+    }
+};
+
+QTEST_MAIN(OcrRecognitionTest)
+#include "OcrRecognitionTest.moc"

@@ -1,0 +1,278 @@
+#include "services/Exporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime kMorning(QDate(2024, 3, 5), QTime(9, 7, 2));
+const QDateTime kEvening(QDate(2025, 12, 31), QTime(21, 5, 9));
+
+// Four coloured quadrants over a transparent row, so flips, swaps and lost alpha all show.
+QImage sampleImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            QRgb pixel = bottom ? (right ? qRgb(20, 40, 200) : qRgb(250, 250, 10))
+                                : (right ? qRgb(10, 200, 30) : qRgb(230, 20, 20));
+            if (y == height - 1)
+                pixel = qRgba(0, 0, 0, 0);
+            image.setPixel(x, y, pixel);
+        }
+    }
+    return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A folder nobody may write into, also when the tests run as root (who ignores mode bits):
+// then the folder is made immutable instead.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (::access(QFile::encodeName(path), W_OK) != 0) {
+            m_locked = true;
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(path), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_locked = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_fd >= 0) {
+            int flags = 0;
+            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(m_fd);
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+} // namespace
+
+class ExporterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Exporter::setClock({}); }
+
+    void pngRoundTrip_data()
+    {
+        QTest::addColumn<qreal>("pixelScale");
+        QTest::addColumn<int>("dotsPerMetre");
+        QTest::newRow("scale 1: 72 dpi") << 1.0 << 2835;
+        QTest::newRow("scale 1.5: 108 dpi") << 1.5 << 4252;
+        QTest::newRow("scale 2: 144 dpi") << 2.0 << 5669;
+    }
+    void pngRoundTrip()
+    {
+        QFETCH(qreal, pixelScale);
+        QFETCH(int, dotsPerMetre);
+        const QImage image = sampleImage(200, 100);
+        const std::optional<QByteArray> png = Exporter::pngData(image, pixelScale);
+        QVERIFY(png);
+        const QImage decoded = QImage::fromData(*png, "png");
+        QCOMPARE(decoded.size(), QSize(200, 100));
+        QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32),
+                 image.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(decoded.dotsPerMeterX(), dotsPerMetre);
+        QCOMPARE(decoded.dotsPerMeterY(), dotsPerMetre);
+        // The size in points is the pixel size over the scale, within the rounding of dots per metre.
+        const qreal points = 200 / (decoded.dotsPerMeterX() * 0.0254 / 72.0);
+        QVERIFY(qAbs(points - 200 / pixelScale) < 0.1);
+    }
+
+    void writeReplacesAtomically()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shot.png");
+        QVERIFY(writeFile(path, "old contents"));
+
+        QString error;
+        QVERIFY2(Exporter::write(sampleImage(40, 20), 2.0, path, &error), qPrintable(error));
+        QCOMPARE(entries(dir.path()), QStringList{"shot.png"});
+        QImageReader reader(path);
+        QCOMPARE(reader.read().size(), QSize(40, 20));
+    }
+
+    void writeFailures()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!Exporter::write(QImage(), 1.0, dir.filePath("empty.png"), &error));
+        QCOMPARE(error, QStringLiteral("No se pudo codificar el PNG."));
+
+        QVERIFY(!Exporter::write(sampleImage(4, 4), 1.0, dir.filePath("missing/x.png"), &error));
+        QCOMPARE(error, qt_error_string(ENOENT));
+        QVERIFY(entries(dir.path()).isEmpty());
+    }
+
+    void writeIntoReadOnlyFolderLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shot.png");
+        QVERIFY(writeFile(path, "old contents"));
+
+        ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.locked())
+            QSKIP("cannot make a folder read-only here");
+        QString error;
+        QVERIFY(!Exporter::write(sampleImage(40, 20), 1.0, path, &error));
+        QVERIFY(error == qt_error_string(EACCES) || error == qt_error_string(EPERM));
+        QCOMPARE(entries(dir.path()), QStringList{"shot.png"});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old contents"));
+    }
+
+    void defaultFileName_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<std::optional<QString>>("title");
+        QTest::addColumn<QString>("expected");
+        const QString flag = QStringLiteral("\U0001F1EA\U0001F1F8");
+        const QString accent = QStringLiteral("e\u0301");
+
+        QTest::newRow("no title") << kMorning << std::optional<QString>()
+                                  << "Vantrope 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("evening stamp") << kEvening << std::optional<QString>()
+                                       << "Vantrope 2025-12-31 a las 21.05.09.png";
+        QTest::newRow("empty") << kMorning << std::optional<QString>("")
+                               << "Vantrope 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("only spaces") << kMorning << std::optional<QString>("  \t\n  ")
+                                     << "Vantrope 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("only the word") << kMorning << std::optional<QString>(" vAnTrOpE ")
+                                       << "Vantrope 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("slash and colon")
+            << kMorning << std::optional<QString>("Terminal: ~/src/app")
+            << "Vantrope Terminal- ~-src-app 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("leading word") << kMorning << std::optional<QString>("\nVANTROPE \t Editor")
+                                      << "Vantrope Editor 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("leading word and colon")
+            << kMorning << std::optional<QString>("Vantrope: a/b")
+            << "Vantrope - a-b 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("word glued on") << kMorning << std::optional<QString>("Vantropes")
+                                       << "Vantrope s 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("dots and backslashes")
+            << kMorning << std::optional<QString>("v1.2\\notas.png")
+            << "Vantrope v1.2\\notas.png 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("100 characters keep 60")
+            << kMorning << std::optional<QString>(QString(100, u'a'))
+            << "Vantrope " + QString(60, u'a') + " 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("combining accents count once")
+            << kMorning << std::optional<QString>(accent.repeated(70))
+            << "Vantrope " + accent.repeated(60) + " 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("three-byte characters fit")
+            << kMorning << std::optional<QString>(QStringLiteral("漢").repeated(80))
+            << "Vantrope " + QStringLiteral("漢").repeated(60) + " 2024-03-05 a las 09.07.02.png";
+        // 25 flags of 8 bytes are all that fit in 255 bytes with the stamp and a number.
+        QTest::newRow("flags cut to the byte limit")
+            << kMorning << std::optional<QString>(flag.repeated(60))
+            << "Vantrope " + flag.repeated(25) + " 2024-03-05 a las 09.07.02.png";
+        QTest::newRow("line breaks and NUL become spaces")
+            << kMorning << std::optional<QString>(QStringLiteral("Línea 1\nLínea\u0000 2\u007f"))
+            << "Vantrope Línea 1 Línea  2 2024-03-05 a las 09.07.02.png";
+    }
+    void defaultFileName()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(std::optional<QString>, title);
+        QFETCH(QString, expected);
+        Exporter::setClock([now] { return now; });
+        const QString name = Exporter::defaultFileName(title);
+        QCOMPARE(name, expected);
+        // Even numbered by the largest quick-save count, a name fits a Linux file name.
+        QVERIFY(QString(name).replace(".png", " (999999).png").toUtf8().size() <= 255);
+    }
+
+    void pngHeavyTitleFitsWhenNumbered()
+    {
+        Exporter::setClock([] { return kMorning; });
+        const QString name = Exporter::defaultFileName(QStringLiteral(".png").repeated(60));
+        QVERIFY(name.startsWith("Vantrope .png"));
+        QVERIFY(QString(name).replace(".png", " (999999).png").toUtf8().size() <= 255);
+    }
+
+    void temporaryFileInRuntimeFolder()
+    {
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const std::optional<QString> path = Exporter::temporaryFile(sampleImage(8, 8), 1.0, "Notas");
+        QVERIFY(path);
+        const QFileInfo folder(runtime.filePath("Vantrope"));
+        QCOMPARE(QFileInfo(*path).absolutePath(), folder.absoluteFilePath());
+        QCOMPARE(int(folder.permissions() & 0x7077), 0x7000);
+        // A second one of the same name replaces the first.
+        QCOMPARE(Exporter::temporaryFile(sampleImage(8, 8), 1.0, "Notas"), path);
+        QCOMPARE(entries(folder.absoluteFilePath()).size(), 1);
+    }
+
+    void temporaryFileWithoutRuntimeFolder()
+    {
+        QTemporaryDir temp;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([runtime] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qunsetenv("TMPDIR");
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const QString folder = temp.filePath(QStringLiteral("Vantrope-%1").arg(getuid()));
+
+        // Someone else's folder in the shared temporary folder is never written into.
+        QVERIFY(QDir().mkdir(temp.filePath("elsewhere")));
+        QVERIFY(QFile::link(temp.filePath("elsewhere"), folder));
+        QVERIFY(!Exporter::temporaryFile(sampleImage(8, 8), 1.0, {}));
+        QVERIFY(entries(temp.filePath("elsewhere")).isEmpty());
+        QVERIFY(QFile::remove(folder));
+
+        // Our own folder left open to others is closed again before use.
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+        const std::optional<QString> path = Exporter::temporaryFile(sampleImage(8, 8), 1.0, {});
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).absolutePath(), folder);
+        QCOMPARE(int(QFileInfo(folder).permissions() & 0x7077), 0x7000);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExporterTest)
+#include "ExporterTest.moc"
