@@ -51,8 +51,8 @@ struct Scene {
         model.add(makeRect({150, 80}, {190, 95}));
         firstID = model.doc().annotations[0].id;
         secondID = model.doc().annotations[1].id;
-        model.setSelectedID(secondID);
         model.setTool(Tool::crop);
+        model.setSelectedID(secondID);
         model.setCropRect(QRectF(10.3, 20.7, 99.2, 50.1));
     }
 };
