@@ -1,9 +1,9 @@
 #include "services/Exporter.h"
 
-#include <QBuffer>
+#include "services/PngEncoder.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringView>
@@ -127,15 +127,8 @@ QImage withResolution(const QImage& image, qreal pixelScale)
 
 std::optional<QByteArray> pngData(const QImage& image, qreal pixelScale)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(withResolution(image, pixelScale)))
-        return std::nullopt;
-    return data;
+    const QImage tagged = withResolution(image, pixelScale);
+    return PngEncoder::encode(tagged, tagged.dotsPerMeterX());
 }
 
 bool write(const QImage& image, qreal pixelScale, const QString& path, QString* error)

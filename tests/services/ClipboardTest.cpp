@@ -2,6 +2,7 @@
 #include "services/Exporter.h"
 
 #include <QClipboard>
+#include <QColorSpace>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtTest>
@@ -24,8 +25,9 @@ private slots:
         QCOMPARE(mime->data("image/png"), *Exporter::pngData(image, 2.0));
         for (const char* format : {"png", "tiff"}) {
             const QImage pasted = QImage::fromData(mime->data(QStringLiteral("image/") + format), format);
-            QCOMPARE(pasted.convertToFormat(QImage::Format_ARGB32),
-                     image.convertToFormat(QImage::Format_ARGB32));
+            QImage pixels = pasted.convertToFormat(QImage::Format_ARGB32);
+            pixels.setColorSpace(image.colorSpace());
+            QCOMPARE(pixels, image.convertToFormat(QImage::Format_ARGB32));
             QCOMPARE(pasted.dotsPerMeterX(), 5669);
         }
     }

@@ -1,5 +1,6 @@
 #include "services/Exporter.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,14 @@ QImage sampleImage(int width, int height)
         }
     }
     return image;
+}
+
+// The pixels alone, whatever the format and colour space.
+QImage pixelsOf(const QImage& image)
+{
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    pixels.setColorSpace(QColorSpace());
+    return pixels;
 }
 
 bool writeFile(const QString& path, const QByteArray& contents)
@@ -111,13 +120,29 @@ private slots:
         QVERIFY(png);
         const QImage decoded = QImage::fromData(*png, "png");
         QCOMPARE(decoded.size(), QSize(200, 100));
-        QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32),
-                 image.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        QCOMPARE(pixelsOf(decoded), pixelsOf(image));
         QCOMPARE(decoded.dotsPerMeterX(), dotsPerMetre);
         QCOMPARE(decoded.dotsPerMeterY(), dotsPerMetre);
         // The size in points is the pixel size over the scale, within the rounding of dots per metre.
         const qreal points = 200 / (decoded.dotsPerMeterX() * 0.0254 / 72.0);
         QVERIFY(qAbs(points - 200 / pixelScale) < 0.1);
+    }
+
+    void colourSpaceKept_data()
+    {
+        QTest::addColumn<QColorSpace>("space");
+        QTest::newRow("none is sRGB") << QColorSpace();
+        QTest::newRow("sRGB") << QColorSpace(QColorSpace::SRgb);
+        QTest::newRow("Display P3") << QColorSpace(QColorSpace::DisplayP3);
+    }
+    void colourSpaceKept()
+    {
+        QFETCH(QColorSpace, space);
+        QImage image = sampleImage(16, 8);
+        image.setColorSpace(space);
+        const QImage decoded = QImage::fromData(*Exporter::pngData(image, 1.0), "png");
+        QCOMPARE(decoded.colorSpace(), space.isValid() ? space : QColorSpace(QColorSpace::SRgb));
     }
 
     void writeReplacesAtomically()

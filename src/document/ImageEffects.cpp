@@ -1,0 +1,241 @@
+#include "document/ImageEffects.h"
+
+#include <QColorSpace>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ImageEffects {
+namespace {
+
+// Work is cut into independent slices (rows, column strips or block bands), so the result never
+// depends on how many threads ran them.
+template <typename Fn>
+void forEachSlice(int count, Threads threads, qsizetype pixels, Fn fn)
+{
+    constexpr qsizetype smallImage = 64 * 1024; // below this, starting threads costs more than it saves
+    if (threads == Threads::one || pixels < smallImage || count < 2) {
+        fn(0, count);
+        return;
+    }
+    const int slices = std::min(count, std::max(1, QThread::idealThreadCount()) * 4);
+    std::vector<std::pair<int, int>> ranges;
+    ranges.reserve(slices);
+    for (int i = 0; i < slices; ++i)
+        ranges.emplace_back(int(qint64(count) * i / slices), int(qint64(count) * (i + 1) / slices));
+    QtConcurrent::blockingMap(ranges, [&fn](const std::pair<int, int> &r) { fn(r.first, r.second); });
+}
+
+QImage workingCopyFormat(const QImage &source)
+{
+    if (source.format() == QImage::Format_Alpha8 || source.format() == QImage::Format_ARGB32_Premultiplied)
+        return source;
+    return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage blankLike(const QImage &source, QImage::Format format)
+{
+    QImage result(source.size(), format);
+    result.setColorSpace(source.colorSpace()); // an image without one is taken as sRGB anyway
+    result.setDevicePixelRatio(source.devicePixelRatio());
+    return result;
+}
+
+// Widths of three successive box blurs whose combination approximates a Gaussian of `sigma`
+// (W. Wells, "Efficient synthesis of Gaussian filters by cascaded uniform filters", 1986).
+std::array<int, 3> boxRadii(qreal sigma)
+{
+    constexpr int passes = 3;
+    const qreal ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const qreal m = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes)
+        / (-4.0 * lower - 4);
+    const int lowerCount = int(std::lround(m));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < passes; ++i)
+        radii[i] = ((i < lowerCount ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// The blur runs down strips of this many bytes (16 colour pixels or 64 alpha pixels) at once:
+// each step of a box then adds and subtracts whole rows of the strip, which the compiler turns
+// into vector instructions, so the cost per pixel does not depend on the radius.
+constexpr int stripBytes = 64;
+
+// One box blur of radius r down `length` rows of `bytes` bytes, edge rows repeated.
+void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride, int length,
+             int bytes, int r)
+{
+    if (r <= 0) {
+        for (int i = 0; i < length; ++i)
+            std::memcpy(out + i * outStride, in + i * inStride, bytes);
+        return;
+    }
+    const float inverse = 1.0f / float(2 * r + 1);
+    const auto row = [&](int i) { return in + std::clamp(i, 0, length - 1) * inStride; };
+    alignas(64) uint32_t sum[stripBytes] = {};
+    for (int i = -r; i <= r; ++i) {
+        const uint8_t *source = row(i);
+        for (int b = 0; b < bytes; ++b)
+            sum[b] += source[b];
+    }
+    // A narrower last strip runs the full width on zeros beyond `bytes`; the fixed trip count
+    // is what lets the loop vectorise.
+    alignas(64) uint8_t entering[stripBytes] = {};
+    alignas(64) uint8_t leaving[stripBytes] = {};
+    alignas(64) uint8_t mean[stripBytes];
+    for (int i = 0; i < length; ++i) {
+        std::memcpy(entering, row(i + r + 1), bytes);
+        std::memcpy(leaving, row(i - r), bytes);
+        for (int b = 0; b < stripBytes; ++b) {
+            mean[b] = uint8_t(float(sum[b]) * inverse + 0.5f);
+            sum[b] += uint32_t(entering[b]) - uint32_t(leaving[b]);
+        }
+        std::memcpy(out + i * outStride, mean, bytes);
+    }
+}
+
+// The three boxes down one strip, read from and written back to `strip`.
+void blurStrip(uint8_t *strip, qsizetype stride, int length, int bytes, const std::array<int, 3> &radii,
+               std::vector<uint8_t> &scratch)
+{
+    scratch.resize(size_t(length) * stripBytes * 2);
+    uint8_t *first = scratch.data();
+    uint8_t *second = first + size_t(length) * stripBytes;
+    boxRows(strip, stride, first, stripBytes, length, bytes, radii[0]);
+    boxRows(first, stripBytes, second, stripBytes, length, bytes, radii[1]);
+    boxRows(second, stripBytes, strip, stride, length, bytes, radii[2]);
+}
+
+template <int C>
+void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
+{
+    constexpr int pixelsPerStrip = stripBytes / C;
+    const int width = image.width();
+    const int height = image.height();
+    const qsizetype pixels = qsizetype(width) * height;
+    uint8_t *const bits = image.bits(); // detached once here, not in every thread
+    const qsizetype stride = image.bytesPerLine();
+
+    // Across: a band of rows is transposed so that its columns become the rows of a strip.
+    const int bands = (height + pixelsPerStrip - 1) / pixelsPerStrip;
+    forEachSlice(bands, threads, pixels, [&](int first, int last) {
+        std::vector<uint8_t> strip(size_t(width) * stripBytes);
+        std::vector<uint8_t> scratch;
+        for (int band = first; band < last; ++band) {
+            const int y0 = band * pixelsPerStrip;
+            const int count = std::min(pixelsPerStrip, height - y0);
+            for (int j = 0; j < count; ++j) {
+                const uint8_t *source = bits + (y0 + j) * stride;
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(&strip[size_t(x) * stripBytes + j * C], source + x * C, C);
+            }
+            blurStrip(strip.data(), stripBytes, width, count * C, radii, scratch);
+            for (int j = 0; j < count; ++j) {
+                uint8_t *target = bits + (y0 + j) * stride;
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(target + x * C, &strip[size_t(x) * stripBytes + j * C], C);
+            }
+        }
+    });
+
+    // Down: a strip of columns is blurred in place, row by row.
+    const int strips = (width + pixelsPerStrip - 1) / pixelsPerStrip;
+    forEachSlice(strips, threads, pixels, [&](int first, int last) {
+        std::vector<uint8_t> scratch;
+        for (int s = first; s < last; ++s) {
+            const int x0 = s * pixelsPerStrip;
+            const int count = std::min(pixelsPerStrip, width - x0);
+            blurStrip(bits + x0 * C, stride, height, count * C, radii, scratch);
+        }
+    });
+}
+
+} // namespace
+
+QImage gaussianBlur(const QImage &source, qreal sigma, Threads threads)
+{
+    if (source.isNull())
+        return {};
+    const QImage input = workingCopyFormat(source);
+    QImage result = blankLike(input, input.format());
+    for (int y = 0; y < input.height(); ++y)
+        std::copy_n(input.constScanLine(y), input.bytesPerLine(), result.scanLine(y));
+    if (!(sigma > 0))
+        return result;
+    const auto radii = boxRadii(sigma);
+    if (result.format() == QImage::Format_Alpha8)
+        blurImage<1>(result, radii, threads);
+    else
+        blurImage<4>(result, radii, threads);
+    return result;
+}
+
+QImage pixelate(const QImage &source, qreal block, Threads threads)
+{
+    if (source.isNull())
+        return {};
+    const QImage input = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result = blankLike(input, QImage::Format_ARGB32_Premultiplied);
+    const int width = input.width();
+    const int height = input.height();
+    block = std::max<qreal>(block, 1);
+
+    // A pixel belongs to the block that holds its centre; rows count up from the bottom edge.
+    std::vector<int> columnBlock(width);
+    for (int x = 0; x < width; ++x)
+        columnBlock[x] = int(std::floor((x + 0.5) / block));
+    const auto rowBlock = [&](int y) { return int(std::floor((height - y - 0.5) / block)); };
+    const int blocksAcross = columnBlock.back() + 1;
+
+    // Bands of rows that share one block row; each band is independent of the others.
+    std::vector<int> bandStart;
+    for (int y = 0; y < height; ++y)
+        if (y == 0 || rowBlock(y) != rowBlock(y - 1))
+            bandStart.push_back(y);
+    bandStart.push_back(height);
+
+    const int bands = int(bandStart.size()) - 1;
+    forEachSlice(bands, threads, qsizetype(width) * height, [&](int first, int last) {
+        std::vector<std::array<uint64_t, 4>> sums(blocksAcross);
+        std::vector<uint32_t> counts(blocksAcross);
+        std::vector<QRgb> colours(blocksAcross);
+        for (int b = first; b < last; ++b) {
+            std::fill(sums.begin(), sums.end(), std::array<uint64_t, 4>{});
+            std::fill(counts.begin(), counts.end(), 0);
+            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(input.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    auto &sum = sums[columnBlock[x]];
+                    sum[0] += qAlpha(row[x]);
+                    sum[1] += qRed(row[x]);
+                    sum[2] += qGreen(row[x]);
+                    sum[3] += qBlue(row[x]);
+                    ++counts[columnBlock[x]];
+                }
+            }
+            for (int k = 0; k < blocksAcross; ++k) {
+                const uint64_t n = counts[k];
+                const auto mean = [n](uint64_t sum) { return int((sum + n / 2) / n); };
+                colours[k] = qRgba(mean(sums[k][1]), mean(sums[k][2]), mean(sums[k][3]), mean(sums[k][0]));
+            }
+            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
+                auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    row[x] = colours[columnBlock[x]];
+            }
+        }
+    });
+    return result;
+}
+
+} // namespace ImageEffects

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+// A soft drop shadow cast by whatever one drawing call paints: the drawn alpha, blurred, tinted
+// with `color` and moved by `offset`, lies under the drawing. Offset and blur are in device
+// pixels, so a shadow looks the same at every zoom; the offset's y points down.
+struct Shadow {
+    QColor color;
+    QPointF offset;
+    qreal blur = 0; // about twice the Gaussian's standard deviation
+
+    // Paints the shadow of `content` and then `content` itself. `bounds`, in the painter's user
+    // space, must cover everything content paints (strokes included).
+    void draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
+};

@@ -1,0 +1,141 @@
+#include "document/ImageEffects.h"
+
+#include <QColorSpace>
+#include <QRandomGenerator>
+#include <QTest>
+
+using ImageEffects::Threads;
+
+namespace {
+
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qPremultiply(random.generate() | 0x40000000u));
+    return image;
+}
+
+} // namespace
+
+class ImageEffectsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void blurOfFlatImageIsUnchanged_data();
+    void blurOfFlatImageIsUnchanged();
+    void blurFollowsGaussianProfile();
+    void blurKeepsSizeFormatAndColourSpace();
+    void threadedMatchesSingleThreaded();
+    void pixelateGridStartsAtBottomLeft();
+    void pixelateEdgeBlocksAreNotDarkened();
+    void pixelateFractionalBlock();
+};
+
+void ImageEffectsTest::blurOfFlatImageIsUnchanged_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<qreal>("sigma");
+    QTest::newRow("colour, small radius") << QImage::Format_ARGB32_Premultiplied << qreal(1.5);
+    QTest::newRow("colour, radius 12") << QImage::Format_ARGB32_Premultiplied << qreal(12);
+    QTest::newRow("colour, radius beyond the image") << QImage::Format_ARGB32_Premultiplied << qreal(80);
+    QTest::newRow("alpha mask") << QImage::Format_Alpha8 << qreal(12);
+    QTest::newRow("RGB32 source") << QImage::Format_RGB32 << qreal(24);
+}
+
+void ImageEffectsTest::blurOfFlatImageIsUnchanged()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(qreal, sigma);
+    QImage flat(37, 23, format);
+    flat.fill(QColor(200, 90, 30, format == QImage::Format_RGB32 ? 255 : 180));
+    const QImage expected = flat.convertToFormat(
+        format == QImage::Format_Alpha8 ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+    for (Threads threads : {Threads::one, Threads::all})
+        QCOMPARE(ImageEffects::gaussianBlur(flat, sigma, threads), expected);
+}
+
+void ImageEffectsTest::blurFollowsGaussianProfile()
+{
+    // A black-to-white step blurred with sigma 8: one sigma into the white side the value is the
+    // normal distribution's 0.841, at the step 0.5, and the far edges keep their colour.
+    QImage step(200, 8, QImage::Format_Alpha8);
+    for (int y = 0; y < step.height(); ++y)
+        for (int x = 0; x < step.width(); ++x)
+            step.scanLine(y)[x] = x < 100 ? 0 : 255;
+    const QImage blurred = ImageEffects::gaussianBlur(step, 8);
+    const auto at = [&](int x) { return int(blurred.constScanLine(4)[x]); };
+    QVERIFY(qAbs(at(100 + 8) - 214) <= 5);
+    QVERIFY(qAbs(at(100 - 9) - (255 - 214)) <= 5);
+    QVERIFY(qAbs((at(99) + at(100)) / 2 - 128) <= 3);
+    QCOMPARE(at(0), 0);
+    QCOMPARE(at(199), 255);
+}
+
+void ImageEffectsTest::blurKeepsSizeFormatAndColourSpace()
+{
+    QImage image = noise(31, 17);
+    image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QImage blurred = ImageEffects::gaussianBlur(image, 24);
+    QCOMPARE(blurred.size(), image.size());
+    QCOMPARE(blurred.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(blurred.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    QCOMPARE(ImageEffects::pixelate(image, 2).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+void ImageEffectsTest::threadedMatchesSingleThreaded()
+{
+    const QImage image = noise(613, 419); // large enough to be split between threads
+    QCOMPARE(ImageEffects::gaussianBlur(image, 12, Threads::all), ImageEffects::gaussianBlur(image, 12, Threads::one));
+    QCOMPARE(ImageEffects::pixelate(image, 9, Threads::all), ImageEffects::pixelate(image, 9, Threads::one));
+}
+
+void ImageEffectsTest::pixelateGridStartsAtBottomLeft()
+{
+    // 20 x 20 with blocks of 9: block rows [0,2), [2,11), [11,20); block columns [0,9), [9,18), [18,20).
+    const QImage image = noise(20, 20);
+    const QImage blocks = ImageEffects::pixelate(image, 9);
+    const QList<QPair<int, int>> spans{{0, 2}, {2, 11}, {11, 20}};
+    const QList<QPair<int, int>> columns{{0, 9}, {9, 18}, {18, 20}};
+    for (const auto &[top, bottom] : spans) {
+        for (const auto &[left, right] : columns) {
+            int sum[4] = {};
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
+                    QCOMPARE(blocks.pixel(x, y), blocks.pixel(left, top));
+                }
+            const int n = (bottom - top) * (right - left);
+            const QRgb mean = blocks.pixel(left, top);
+            QVERIFY(qAbs(qRed(mean) - sum[0] / double(n)) <= 0.5);
+            QVERIFY(qAbs(qAlpha(mean) - sum[3] / double(n)) <= 0.5);
+        }
+    }
+    QVERIFY(blocks.pixel(0, 1) != blocks.pixel(0, 2));
+    QVERIFY(blocks.pixel(8, 5) != blocks.pixel(9, 5));
+}
+
+void ImageEffectsTest::pixelateEdgeBlocksAreNotDarkened()
+{
+    QImage flat(25, 14, QImage::Format_RGB32);
+    flat.fill(QColor(250, 240, 10));
+    const QImage blocks = ImageEffects::pixelate(flat, 9);
+    QCOMPARE(blocks.size(), flat.size());
+    for (const QPoint p : {QPoint(0, 0), QPoint(24, 0), QPoint(24, 4), QPoint(12, 13), QPoint(24, 13)})
+        QCOMPARE(blocks.pixel(p), qRgb(250, 240, 10));
+}
+
+void ImageEffectsTest::pixelateFractionalBlock()
+{
+    // Blocks of 13.5: a pixel joins the block that holds its centre, counted from the bottom.
+    const QImage blocks = ImageEffects::pixelate(noise(30, 30), 13.5);
+    QCOMPARE(blocks.pixel(12, 29), blocks.pixel(0, 29));
+    QVERIFY(blocks.pixel(13, 29) != blocks.pixel(12, 29));
+    QCOMPARE(blocks.pixel(0, 17), blocks.pixel(0, 29));
+    QVERIFY(blocks.pixel(0, 16) != blocks.pixel(0, 17));
+}
+
+QTEST_GUILESS_MAIN(ImageEffectsTest)
+#include "ImageEffectsTest.moc"

@@ -1,0 +1,91 @@
+#include "document/Shadow.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+QImage white(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+void drawBlackSquare(QPainter &painter, const Shadow &shadow, const QRectF &square)
+{
+    shadow.draw(painter, square, [&](QPainter &p) { p.fillRect(square, Qt::black); });
+}
+
+} // namespace
+
+class ShadowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sharpShadowLiesBelowAtOffset();
+    void offsetAndBlurAreInDevicePixels();
+    void blurSoftensTheEdge();
+    void contentIsDrawnUnchangedOnTop();
+};
+
+void ShadowTest::sharpShadowLiesBelowAtOffset()
+{
+    QImage image = white(40, 40);
+    QPainter painter(&image);
+    drawBlackSquare(painter, Shadow{QColor(255, 0, 0), QPointF(0, 5), 0}, QRectF(10, 10, 10, 10));
+    painter.end();
+    QCOMPARE(image.pixel(15, 22), qRgb(255, 0, 0)); // below the square: shadow
+    QCOMPARE(image.pixel(15, 24), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(15, 25), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(15, 8), qRgb(255, 255, 255)); // nothing above
+    QCOMPARE(image.pixel(22, 15), qRgb(255, 255, 255)); // nothing beside
+}
+
+void ShadowTest::offsetAndBlurAreInDevicePixels()
+{
+    // User space scaled by 4 (a zoomed canvas): an offset of 4 device pixels is one user unit.
+    QImage image = white(80, 80);
+    QPainter painter(&image);
+    painter.scale(4, 4);
+    drawBlackSquare(painter, Shadow{QColor(255, 0, 0), QPointF(0, 4), 0}, QRectF(5, 5, 5, 5));
+    painter.end();
+    QCOMPARE(image.pixel(30, 41), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(30, 43), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(30, 44), qRgb(255, 255, 255));
+
+    // The same on a high-density image: device pixels, not logical ones.
+    QImage dense = white(80, 80);
+    dense.setDevicePixelRatio(2);
+    QPainter densePainter(&dense);
+    drawBlackSquare(densePainter, Shadow{QColor(255, 0, 0), QPointF(0, 4), 0}, QRectF(10, 10, 10, 10));
+    densePainter.end();
+    QCOMPARE(dense.pixel(30, 43), qRgb(255, 0, 0));
+    QCOMPARE(dense.pixel(30, 44), qRgb(255, 255, 255));
+}
+
+void ShadowTest::blurSoftensTheEdge()
+{
+    QImage image = white(60, 60);
+    QPainter painter(&image);
+    drawBlackSquare(painter, Shadow{QColor(0, 0, 0, 255), QPointF(0, 0), 8}, QRectF(20, 20, 20, 20));
+    painter.end();
+    const int justOutside = qRed(image.pixel(30, 41));
+    const int fartherOut = qRed(image.pixel(30, 45));
+    QVERIFY(justOutside > 40 && justOutside < 200); // half shade near the edge
+    QVERIFY(fartherOut > justOutside);
+    QCOMPARE(image.pixel(30, 55), qRgb(255, 255, 255));
+}
+
+void ShadowTest::contentIsDrawnUnchangedOnTop()
+{
+    QImage image = white(40, 40);
+    QPainter painter(&image);
+    const Shadow shadow{QColor(0, 0, 0, 80), QPointF(0, 2), 4};
+    shadow.draw(painter, QRectF(10, 10, 10, 10), [](QPainter &p) { p.fillRect(QRectF(10, 10, 10, 10), Qt::blue); });
+    QCOMPARE(painter.transform(), QTransform());
+    painter.end();
+    QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 255));
+}
+
+QTEST_MAIN(ShadowTest)
+#include "ShadowTest.moc"
