@@ -125,14 +125,14 @@ void EditorModel::setCropRect(std::optional<QRectF> rect) { assign(cropRect_, re
 void EditorModel::setPaletteEdge(PaletteEdge edge)
 {
     assign(paletteEdge_, edge);
-    emit paletteEdgeChanged();
+    emit paletteEdgeChanged(paletteEdge_);
     Settings::shared().setPaletteEdge(paletteEdge_);
 }
 
 void EditorModel::setToolbarHidden(bool hidden)
 {
     assign(toolbarHidden_, hidden);
-    emit toolbarHiddenChanged();
+    emit toolbarHiddenChanged(toolbarHidden_);
     Settings::shared().setToolbarHidden(toolbarHidden_);
 }
 

@@ -125,8 +125,8 @@ public:
 
 signals:
     void changed();
-    void paletteEdgeChanged();
-    void toolbarHiddenChanged();
+    void paletteEdgeChanged(PaletteEdge edge);
+    void toolbarHiddenChanged(bool hidden);
 
 private:
     template <typename T>
