@@ -1,7 +1,6 @@
 #include "editor/EditorModel.h"
 
 #include "document/Palette.h"
-#include "services/Exporter.h"
 #include "services/Settings.h"
 
 #include <QtMath>
@@ -294,5 +293,3 @@ void EditorModel::applyCrop()
     setCropRect(std::nullopt);
     setTool(Tool::arrow);
 }
-
-QImage EditorModel::renderFinal() { return Exporter::render(doc_, beautify_, cache_); }

@@ -120,9 +120,6 @@ public:
     // Crops to the pending crop rectangle, or drops one too small to use.
     void applyCrop();
 
-    // The flattened image with this editor's frame; a null image when none can be made.
-    QImage renderFinal();
-
 signals:
     void changed();
     void paletteEdgeChanged(PaletteEdge edge);
