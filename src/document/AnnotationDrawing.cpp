@@ -1,7 +1,7 @@
 #include "document/Color.h"
 #include "document/Draw.h"
 #include "document/EffectCache.h"
-#include "document/PathUnion.h"
+#include "document/AnnotationOutlines.h"
 #include "document/Renderer.h"
 #include "document/Shadow.h"
 #include "document/TextLayout.h"
@@ -81,11 +81,22 @@ void drawGloss(QPainter &ctx, const QPainterPath &clip, qreal top, qreal middle,
     ctx.fillRect(QRectF(area.left(), top, area.width(), middle - top), gradient);
 }
 
-// The white outline around a badge or bubble: half of it shows outside the shape, under the
-// annotation shadow.
-void drawHalo(const Scene &scene, const QPainterPath &shape, qreal haloWidth)
+// Halo, then fill: the body of a badge or bubble. The white halo shows half outside the shape,
+// under the annotation shadow. It strokes the body and the tail each whole (`outlines`): what
+// lies inside the other part ends under the opaque fill, so what shows is the halo of their
+// union, without stroking the flattened polygon that the union is, which costs far more.
+void drawBody(const Scene &scene, const QPainterPath &shape, const QPainterPath &outlines, qreal haloWidth,
+              const QColor &color)
 {
-    strokePath(scene.ctx, shape, roundPen(QColor::fromRgbF(1, 1, 1, 0.95), 2 * haloWidth), annotationShadow(scene));
+    strokePath(scene.ctx, outlines, roundPen(QColor::fromRgbF(1, 1, 1, 0.95), 2 * haloWidth), annotationShadow(scene));
+    scene.ctx.fillPath(shape, color);
+}
+
+QPainterPath withOutline(QPainterPath body, const std::optional<QPainterPath> &tail)
+{
+    if (tail)
+        body.addPath(*tail);
+    return body;
 }
 
 void drawArrow(const Annotation &a, const Scene &scene)
@@ -166,6 +177,16 @@ void drawGlyphs(const Annotation &a, QTextLayout &layout, QPainter &ctx)
     layout.draw(&ctx, a.start);
 }
 
+// Where the laid-out lines have text: a layout's own bounding rectangle spans the full wrap
+// width, which for a block without a box width is the layout limit.
+QRectF inkArea(const QTextLayout &layout)
+{
+    QRectF area;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        area |= layout.lineAt(i).naturalTextRect();
+    return area;
+}
+
 void drawPlainText(const Annotation &a, const Scene &scene, bool drawText)
 {
     if (a.text.isEmpty() || !drawText)
@@ -176,10 +197,10 @@ void drawPlainText(const Annotation &a, const Scene &scene, bool drawText)
     // background.
     const qreal ds = Draw::deviceScale(scene.ctx);
     const QColor glow = luminance(a.color) > 0.62 ? QColor::fromRgbF(0, 0, 0, 0.55) : QColor::fromRgbF(1, 1, 1, 0.7);
-    const QRectF box = QRectF(a.start, a.textSize() + QSizeF(1, 1));
-    const qreal overhang = 0.5 * a.fontSize; // glyphs may reach a little beyond their box
+    const qreal overhang = 0.5 * a.fontSize; // glyphs may reach a little beyond their lines
+    const QRectF glyphs = inkArea(layout).translated(a.start);
     Shadow{glow, QPointF(0, 0), 2.5 * scene.ps * ds}.draw(
-        scene.ctx, box.adjusted(-overhang, -overhang, overhang, overhang),
+        scene.ctx, glyphs.adjusted(-overhang, -overhang, overhang, overhang),
         [&](QPainter &p) { drawGlyphs(a, layout, p); });
 }
 
@@ -190,14 +211,12 @@ void drawCallout(const Annotation &a, const Scene &scene, bool drawText)
     const qreal fs = a.fontSize;
     const QRectF bubble = a.textBubble();
     const qreal corner = std::min(bubble.height() / 2, 0.3 * fs);
-    QPainterPath shape;
-    shape.setFillRule(Qt::WindingFill);
-    shape.addRoundedRect(bubble, corner, corner);
-    if (a.hasPointer())
-        shape = unitedOutline(shape, bubbleTail(bubble, *a.pointer, fs));
-
-    drawHalo(scene, shape, std::max(0.055 * fs, 1.5 * scene.ps));
-    scene.ctx.fillPath(shape, a.color);
+    QPainterPath body;
+    body.setFillRule(Qt::WindingFill);
+    body.addRoundedRect(bubble, corner, corner);
+    const auto tail = a.hasPointer() ? std::optional(bubbleTail(bubble, *a.pointer, fs)) : std::nullopt;
+    const QPainterPath shape = tail ? unitedOutline(body, *tail) : body;
+    drawBody(scene, shape, withOutline(body, tail), std::max(0.055 * fs, 1.5 * scene.ps), a.color);
     drawGloss(scene.ctx, shape, bubble.top(), bubble.center().y(), 0.16);
     if (!drawText)
         return;
@@ -213,10 +232,9 @@ void drawStep(const Annotation &a, const Scene &scene)
     QPainterPath disc;
     disc.setFillRule(Qt::WindingFill);
     disc.addEllipse(c, r, r);
+    const auto tail = a.hasPointer() ? badgeTail(c, r, *a.pointer) : std::nullopt;
     const QPainterPath shape = a.hasPointer() ? calloutPath(c, r, *a.pointer) : disc;
-
-    drawHalo(scene, shape, std::max(0.1 * r, 1.5 * scene.ps));
-    scene.ctx.fillPath(shape, a.color);
+    drawBody(scene, shape, withOutline(disc, tail), std::max(0.1 * r, 1.5 * scene.ps), a.color);
     drawGloss(scene.ctx, disc, c.y() - r, c.y(), 0.22); // the tail gets no gloss
 
     // The number shows whatever drawText says, centred on the badge.

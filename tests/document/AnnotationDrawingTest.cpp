@@ -109,6 +109,8 @@ private slots:
     void emptyTextDrawsNothing();
     void glyphlessText();
     void glowContrastsWithText();
+    void calloutJoinsItsTailWithoutSeam_data();
+    void calloutJoinsItsTailWithoutSeam();
     void stepNumberIsCentred();
     void pixelateRegionShowsTheCachedBlocks();
     void blurRegionKeepsFlatEdges();
@@ -316,6 +318,31 @@ void AnnotationDrawingTest::glowContrastsWithText()
     QVERIFY(glowPixels(red, lighterGrey) > 20);
     QCOMPARE(glowPixels(red, darkerGrey), 0);
     QVERIFY(glowPixels(Qt::white, darkerGrey) > 20);
+}
+
+void AnnotationDrawingTest::calloutJoinsItsTailWithoutSeam_data()
+{
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QPointF>("across"); // unit step from the bubble's inside out along the tail
+    QTest::newRow("tail below") << QPointF(75, 140) << QPointF(0, 1);
+    QTest::newRow("tail to the right") << QPointF(190, 62) << QPointF(1, 0);
+}
+
+void AnnotationDrawingTest::calloutJoinsItsTailWithoutSeam()
+{
+    QFETCH(QPointF, pointer);
+    QFETCH(QPointF, across);
+    Annotation callout = text("Hola", true);
+    callout.pointer = pointer;
+    const QRectF bubble = callout.textBubble();
+    const QImage image = render(callout, false);
+    // From inside the bubble, across its edge and into the tail: one flat fill, no halo line.
+    const QPointF edge = across.y() > 0 ? QPointF(bubble.center().x() + 0.6 * (pointer.x() - bubble.center().x()), bubble.bottom())
+                                        : QPointF(bubble.right(), bubble.bottom() - 0.3 * 24 - 0.4 * 24);
+    for (int step = -5; step <= 4; ++step) {
+        const QPointF p = edge + step * across;
+        QCOMPARE(image.pixel(p.toPoint()), red.rgb());
+    }
 }
 
 void AnnotationDrawingTest::stepNumberIsCentred()
