@@ -43,5 +43,7 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
+# Windows mapped while openbox is still starting may never be shown: wait until it manages.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -4,6 +4,7 @@
 #include "capture/PixelSampler.h"
 #include "document/Color.h"
 #include "document/Draw.h"
+#include "document/Shadow.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -25,10 +26,15 @@ QPainterPath roundedBox(const QRectF &box)
 
 void drawBody(QPainter &ctx, const QRectF &box)
 {
-    ctx.save();
-    ctx.setRenderHint(QPainter::Antialiasing);
-    ctx.fillPath(roundedBox(box), Qt::black);
-    ctx.restore();
+    // Shadows are sized in device pixels; this one should look the same at every scale.
+    const qreal scale = Draw::deviceScale(ctx);
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.45f), QPointF(0, 6 * scale), 18 * scale};
+    shadow.draw(ctx, box, [&box](QPainter &painter) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedBox(box), Qt::black);
+        painter.restore();
+    });
 }
 
 void drawCells(QPainter &ctx, const QImage &image, const QPoint &pixel, const QRectF &box)

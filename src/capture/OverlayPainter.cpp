@@ -119,21 +119,25 @@ void drawFrame(QPainter &ctx, const QRectF &sel, bool cornerDots)
     ctx.restore();
 }
 
+QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QSizeF &textSize)
+{
+    qreal y = sel.bottom() + 8;
+    if (bounds.bottom() < y + textSize.height() + 10)
+        y = sel.bottom() - textSize.height() - 16;
+    const qreal x = std::min(std::max(sel.left(), qreal(6)), bounds.right() - textSize.width() - 22);
+    return {x, y, textSize.width() + 16, textSize.height() + 8};
+}
+
 void drawSizeLabel(QPainter &ctx, const QRectF &sel, const QRectF &bounds, const QString &label)
 {
     const QFont labelFont = font(QFontDatabase::GeneralFont, 12, QFont::DemiBold, ctx);
     const QFontMetricsF metrics(labelFont, ctx.device());
-    const qreal tw = metrics.horizontalAdvance(label);
-    const qreal th = metrics.height();
-    qreal y = sel.bottom() + 8;
-    if (bounds.bottom() < y + th + 10)
-        y = sel.bottom() - th - 16;
-    const qreal x = std::min(std::max(sel.left(), qreal(6)), bounds.right() - tw - 22);
-    Draw::pill(QRectF(x, y, tw + 16, th + 8), QColor::fromRgbF(0, 0, 0, 0.72f), ctx);
+    const QRectF pill = sizeLabelRect(sel, bounds, QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+    Draw::pill(pill, QColor::fromRgbF(0, 0, 0, 0.72f), ctx);
     ctx.save();
     ctx.setFont(labelFont);
     ctx.setPen(Qt::white);
-    ctx.drawText(QPointF(x + 8, y + 4 + metrics.ascent()), label);
+    ctx.drawText(QPointF(pill.left() + 8, pill.top() + 4 + metrics.ascent()), label);
     ctx.restore();
 }
 

@@ -35,6 +35,8 @@ QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, con
 void drawVeil(QPainter &ctx, const QRectF &bounds, const std::optional<QRectF> &sel);
 // The two-line frame around the selection, with a dot at each corner when asked.
 void drawFrame(QPainter &ctx, const QRectF &sel, bool cornerDots);
+// Where the size label's background goes for text of `textSize`.
+QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QSizeF &textSize);
 // The label below the selection, or inside it along its bottom edge near the display's
 // bottom; never closer than 6 to the left or right edge.
 void drawSizeLabel(QPainter &ctx, const QRectF &sel, const QRectF &bounds, const QString &label);

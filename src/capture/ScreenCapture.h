@@ -1,7 +1,14 @@
 #pragma once
 
+#include "capture/CaptureResult.h"
+#include "capture/FrozenScreens.h"
+#include "platform/x11/CaptureSession.h"
 #include "platform/x11/ScreenPermission.h"
 #include "platform/x11/X11Permission.h"
+
+#include <QFuture>
+
+#include <exception>
 
 // Reading the screen: the permission, and the capture operations.
 namespace ScreenCapture {
@@ -15,5 +22,25 @@ bool ensurePermission(ScreenPermission& permission = X11Permission::instance());
 
 // GUI thread. Asks the system, then, when still refused, explains in a modal alert how to grant it.
 void requestPermissionInteractive(ScreenPermission& permission = X11Permission::instance());
+
+// GUI thread. Tells the user why a capture failed: a refused permission leads to the request,
+// anything else to the toast "No se pudo capturar: " and the error's description.
+void report(const std::exception& error, ScreenPermission& permission = X11Permission::instance());
+
+// The operations below are called on the GUI thread and read the screen on a thread of their own;
+// their futures finish on the GUI thread, with the result or the error (CaptureError, X11Error).
+// Each opens its own session; the overloads without one use the X server of $DISPLAY.
+
+// Every display, with the windows the user may pick; our own windows are hidden meanwhile.
+QFuture<FrozenScreens> freezeAllDisplays(const SessionOpener& open);
+QFuture<FrozenScreens> freezeAllDisplays();
+
+// The display under the pointer; our own windows are hidden meanwhile.
+QFuture<CaptureResult> captureDisplayUnderMouse(const SessionOpener& open);
+QFuture<CaptureResult> captureDisplayUnderMouse();
+
+// One window alone, as the user picked it from the frozen screens.
+QFuture<CaptureResult> capture(const WindowInfo& window, const SessionOpener& open);
+QFuture<CaptureResult> capture(const WindowInfo& window);
 
 } // namespace ScreenCapture

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int detailedSide = 22;
+
 struct Symbol {
     const char *name;
     const char *themeIcon;
@@ -17,8 +19,8 @@ struct Symbol {
 // One row per symbol name the program uses; add a row for each new name.
 constexpr std::array symbols{
     Symbol{"checkmark.circle.fill", "emblem-success"},
-    Symbol{"xmark.octagon", "dialog-error"},
-    Symbol{"exclamationmark.triangle", "dialog-warning"},
+    Symbol{"xmark.octagon", "emblem-error"},
+    Symbol{"exclamationmark.triangle", "emblem-warning"},
     Symbol{"doc.on.clipboard", "edit-paste"},
     Symbol{"doc.on.clipboard.fill", "edit-paste"},
     Symbol{"eyedropper", "color-picker"},
@@ -90,8 +92,11 @@ QImage SymbolIcon::tinted(const QString &symbol, const QSize &size, qreal device
     const QIcon themeIcon = icon(symbol);
     if (themeIcon.isNull())
         return {};
+    // Themes draw their smallest sizes (16 pixels) as plain outlines, often another picture
+    // than the detailed one from 22 pixels up; the detailed one is the symbol.
     const QSize pixels = size * devicePixelRatio;
-    QImage image = themeIcon.pixmap(size, devicePixelRatio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize drawn = pixels.expandedTo(QSize(detailedSide, detailedSide));
+    QImage image = themeIcon.pixmap(drawn).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 

@@ -1,8 +1,21 @@
 #include "AlertWatcher.h"
 #include "FakePermission.h"
+#include "ToastText.h"
+#include "capture/CaptureError.h"
 #include "capture/ScreenCapture.h"
+#include "platform/x11/X11Error.h"
 
 #include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Failure = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
 
 class PermissionTest : public QObject {
     Q_OBJECT
@@ -13,6 +26,9 @@ private slots:
     void alertOffersTheSettings_data();
     void alertOffersTheSettings();
     void x11NeverRefuses();
+    void report_data();
+    void report();
+    void cleanup();
 };
 
 void PermissionTest::ensurePermission_data()
@@ -80,6 +96,59 @@ void PermissionTest::x11NeverRefuses()
     QVERIFY(ScreenCapture::ensurePermission());
     ScreenCapture::requestPermissionInteractive();
     QCOMPARE(watcher.shown, 0);
+}
+
+void PermissionTest::report_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<bool>("granted");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("toast");
+
+    const Failure declined = [] { throw DeclinedError(); };
+    const Failure noDisplay = [] { throw CaptureError(CaptureError::noDisplay); };
+    const Failure permissionDenied = [] { throw CaptureError(CaptureError::permissionDenied); };
+    const Failure windowGone = [] { throw X11Error(3); };
+    const Failure fileError = [] { throw std::runtime_error("No se pudo leer «a.png»."); };
+
+    // A declined capture asks again even when the system says it is granted now.
+    QTest::newRow("declined") << declined << true << 1 << QString();
+    QTest::newRow("no display") << noDisplay << true << 0
+                                << QStringLiteral("No se pudo capturar: No se encontró ninguna pantalla para capturar.");
+    QTest::newRow("no display, refused") << noDisplay << false << 1 << QString();
+    QTest::newRow("permission denied")
+        << permissionDenied << true << 0
+        << QStringLiteral("No se pudo capturar: Vantrope necesita el permiso de Grabación de pantalla.");
+    // Only the engine's own errors stand for a missing permission.
+    QTest::newRow("window gone, refused") << windowGone << false << 0
+                                          << QStringLiteral("No se pudo capturar: La ventana ya no existe.");
+    QTest::newRow("file error") << fileError << true << 0
+                                << QStringLiteral("No se pudo capturar: No se pudo leer «a.png».");
+}
+
+void PermissionTest::report()
+{
+    QFETCH(Failure, failure);
+    QFETCH(bool, granted);
+    FakePermission permission;
+    permission.granted = granted;
+    AlertWatcher watcher(QStringLiteral("Ahora no"));
+
+    try {
+        failure();
+    } catch (const std::exception& error) {
+        ScreenCapture::report(error, permission);
+    }
+
+    QTEST(permission.requests, "requests");
+    QTEST(toastText(), "toast");
+}
+
+void PermissionTest::cleanup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<HUDView*>(widget))
+            widget->hide();
 }
 
 QTEST_MAIN(PermissionTest)

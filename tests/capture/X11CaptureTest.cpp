@@ -1,0 +1,304 @@
+#include "AwaitFuture.h"
+#include "ToastText.h"
+#include "capture/ScreenCapture.h"
+#include "platform/x11/X11Error.h"
+#include "platform/x11/X11Session.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// One window of the helper program, as it reported it.
+struct TestWindow {
+    QString title;
+    QColor colour;
+    quint32 id = 0;
+    QRect client;   // native pixels of the root
+};
+
+// The helper program with its windows, stopped when it goes out of scope.
+class TestWindows {
+public:
+    explicit TestWindows(QList<TestWindow> windows) : windows(std::move(windows))
+    {
+        QStringList args;
+        for (const TestWindow& w : this->windows)
+            args << w.title << w.colour.name() << QString::number(w.client.x()) << QString::number(w.client.y())
+                 << QString::number(w.client.width()) << QString::number(w.client.height());
+        process.start(QStringLiteral(TEST_WINDOWS_PATH), args);
+    }
+    ~TestWindows()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // Waits for the helper's report of where its windows are.
+    bool ready()
+    {
+        for (TestWindow& w : windows) {
+            while (!process.canReadLine())
+                if (!process.waitForReadyRead(5000))
+                    return false;
+            const QStringList fields = QString::fromUtf8(process.readLine()).split(' ');
+            w.id = fields[0].toUInt();
+            w.client = QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
+        }
+        return true;
+    }
+    qint64 pid() const { return process.processId(); }
+
+    QList<TestWindow> windows;
+    QProcess process;
+};
+
+template <typename T>
+T resultOf(const QFuture<T>& future)
+{
+    if (!awaitFuture(future))
+        throw std::runtime_error("the capture did not finish");
+    return future.result();
+}
+
+QList<WindowCandidate> candidatesOf(const FrozenScreens& frozen, qint64 pid)
+{
+    QList<WindowCandidate> mine;
+    for (const WindowCandidate& candidate : frozen.windows)
+        if (candidate.window.processId == pid)
+            mine.append(candidate);
+    return mine;
+}
+
+// How many pixels of an area are not the colour.
+int mismatches(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int wrong = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            wrong += image.pixel(x, y) != colour.rgb();
+    return wrong;
+}
+
+} // namespace
+
+class X11CaptureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bothDisplaysFrozen();
+    void windowListFrontToBack();
+    void ownWindowsLeftOut();
+    void coveredWindowAlone_data();
+    void coveredWindowAlone();
+    void displayUnderMouse_data();
+    void displayUnderMouse();
+    void closedWindowFails();
+    void noXServer_data();
+    void noXServer();
+
+private:
+    // Red, partly covered by green on the left display; blue on the right one.
+    std::unique_ptr<TestWindows> m_windows;
+    const TestWindow& red() const { return m_windows->windows[0]; }
+    const TestWindow& blue() const { return m_windows->windows[1]; }
+    const TestWindow& green() const { return m_windows->windows[2]; }
+};
+
+void X11CaptureTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    m_windows = std::make_unique<TestWindows>(QList<TestWindow>{
+        {QStringLiteral("Roja — ñandú"), QColor(0xd0, 0x10, 0x10), 0, QRect(200, 150, 400, 300)},
+        {QStringLiteral("Azul «ü»"), QColor(0x10, 0x30, 0xd0), 0, QRect(2200, 300, 300, 200)},
+        {QStringLiteral("Verde"), QColor(0x10, 0xa0, 0x30), 0, QRect(450, 350, 300, 250)},
+    });
+    QVERIFY(m_windows->ready());
+}
+
+void X11CaptureTest::bothDisplaysFrozen()
+{
+    const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+
+    QCOMPARE(frozen.displays.size(), 2);
+    const FrozenDisplay& left = frozen.displays[0];
+    const FrozenDisplay& right = frozen.displays[1];
+    QCOMPARE(left.display.name, QStringLiteral("left"));
+    QCOMPARE(left.screen, QGuiApplication::primaryScreen());
+    QCOMPARE(left.image.size(), QSize(1920, 1080));
+    QCOMPARE(right.display.name, QStringLiteral("right"));
+    QCOMPARE(right.screen, QGuiApplication::screens()[1]);
+    QCOMPARE(right.image.size(), QSize(1280, 1024));
+    QCOMPARE(left.pixelScale, 1.0);
+    left.image.save(QDir::temp().filePath(QStringLiteral("vantrope-frozen-left.png")));
+    right.image.save(QDir::temp().filePath(QStringLiteral("vantrope-frozen-right.png")));
+    // Every pixel of each window's visible client area, where it is on its display.
+    const QRect redUncovered(red().client.topLeft(), QSize(240, 170));
+    QCOMPARE(mismatches(left.image, redUncovered, red().colour), 0);
+    QCOMPARE(mismatches(left.image, green().client, green().colour), 0);
+    QCOMPARE(mismatches(right.image, blue().client.translated(-1920, 0), blue().colour), 0);
+}
+
+void X11CaptureTest::windowListFrontToBack()
+{
+    const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+    const QList<WindowCandidate> mine = candidatesOf(frozen, m_windows->pid());
+
+    QCOMPARE(mine.size(), 3);
+    const QList<const TestWindow*> frontToBack = {&green(), &blue(), &red()};
+    for (int i = 0; i < 3; ++i) {
+        const TestWindow& expected = *frontToBack[i];
+        QCOMPARE(mine[i].window.id, expected.id);
+        QCOMPARE(mine[i].title, mine[i].window.applicationName + QStringLiteral(" — ") + expected.title);
+        QVERIFY(!mine[i].window.applicationName.isEmpty());
+        // The frame holds the client and the window manager's title bar above it.
+        QVERIFY2(mine[i].frame.contains(QRectF(expected.client)), qPrintable(expected.title));
+        QVERIFY(mine[i].frame.top() < expected.client.top());
+    }
+}
+
+void X11CaptureTest::ownWindowsLeftOut()
+{
+    QWidget own;
+    own.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    own.setAutoFillBackground(true);
+    own.setPalette(QPalette(Qt::magenta));
+    own.setGeometry(QRect(blue().client.center(), QSize(200, 150)));
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+
+    const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+
+    const QRect blueShown = blue().client.translated(-1920, 0);
+    QCOMPARE(mismatches(frozen.displays[1].image, blueShown, blue().colour), 0);
+    QVERIFY(own.isVisible());
+    QCOMPARE(candidatesOf(frozen, QCoreApplication::applicationPid()).size(), 0);
+}
+
+void X11CaptureTest::coveredWindowAlone_data()
+{
+    QTest::addColumn<bool>("compositor");
+    QTest::newRow("no compositing manager") << false;
+    QTest::newRow("compositing manager") << true;
+}
+
+void X11CaptureTest::coveredWindowAlone()
+{
+    QFETCH(bool, compositor);
+    QProcess manager;
+    if (compositor) {
+        manager.start(QStringLiteral("xcompmgr"));
+        QVERIFY(manager.waitForStarted());
+        QTest::qWait(300);
+    }
+    const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+    const QList<WindowCandidate> mine = candidatesOf(frozen, m_windows->pid());
+    QCOMPARE(mine.size(), 3);
+    const WindowCandidate& covered = mine[2];
+
+    const CaptureResult result = resultOf(ScreenCapture::capture(covered.window));
+
+    QCOMPARE(result.image.size(), covered.window.frame.size());
+    QCOMPARE(result.pixelScale, 1.0);
+    QVERIFY(!result.suggestedName);
+    const QRect client = red().client.translated(-covered.window.frame.topLeft());
+    result.image.save(QDir::temp().filePath(QStringLiteral("vantrope-covered-window.png")));
+    QCOMPARE(mismatches(result.image, client, red().colour), 0);
+    manager.kill();
+    manager.waitForFinished();
+    // The windows draw themselves on screen again.
+    QTest::qWait(300);
+}
+
+void X11CaptureTest::displayUnderMouse_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("left") << QPoint(50, 50) << QSize(1920, 1080) << QPoint(300, 200) << QColor(0xd0, 0x10, 0x10);
+    QTest::newRow("right") << QPoint(2500, 900) << QSize(1280, 1024) << QPoint(350, 350) << QColor(0x10, 0x30, 0xd0);
+    // The left display ends before 1920.
+    QTest::newRow("right's first column") << QPoint(1920, 10) << QSize(1280, 1024) << QPoint(350, 350)
+                                           << QColor(0x10, 0x30, 0xd0);
+    // Below the shorter right display no display holds the pointer: the first one is taken.
+    QTest::newRow("nowhere") << QPoint(2500, 1050) << QSize(1920, 1080) << QPoint(300, 200)
+                             << QColor(0xd0, 0x10, 0x10);
+}
+
+void X11CaptureTest::displayUnderMouse()
+{
+    QFETCH(QPoint, pointer);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}),
+             0);
+
+    const CaptureResult result = resultOf(ScreenCapture::captureDisplayUnderMouse());
+
+    QTEST(result.image.size(), "size");
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, colour);
+    QCOMPARE(QColor(result.image.pixel(probe)), colour);
+    QVERIFY(!result.suggestedName);
+}
+
+void X11CaptureTest::closedWindowFails()
+{
+    auto closing = std::make_unique<TestWindows>(QList<TestWindow>{
+        {QStringLiteral("Se cierra"), QColor(Qt::yellow), 0, QRect(1000, 600, 200, 200)}});
+    QVERIFY(closing->ready());
+    const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+    const QList<WindowCandidate> candidates = candidatesOf(frozen, closing->pid());
+    QCOMPARE(candidates.size(), 1);
+    closing.reset();
+
+    const QFuture<CaptureResult> capture = ScreenCapture::capture(candidates[0].window);
+    QVERIFY(awaitFuture(capture));
+    try {
+        capture.result();
+        QFAIL("a closed window was captured");
+    } catch (const X11Error& error) {
+        QVERIFY(error.isTransient());
+        ScreenCapture::report(error);
+    }
+    QCOMPARE(toastText(), QStringLiteral("No se pudo capturar: La ventana ya no existe."));
+}
+
+void X11CaptureTest::noXServer_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no server") << QByteArray(":4711") << QByteArray("x11")
+                               << QStringLiteral("No hay conexión con el servidor X (DISPLAY=«:4711»).");
+    QTest::newRow("wayland") << QByteArray() << QByteArray("wayland")
+                             << QStringLiteral("Vantrope necesita una sesión X11; la captura en Wayland aún no "
+                                               "es compatible.");
+}
+
+void X11CaptureTest::noXServer()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, session);
+    const QByteArray before = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", session);
+    const QFuture<FrozenScreens> freeze = ScreenCapture::freezeAllDisplays([display] { return X11Session::open(display); });
+    QVERIFY(awaitFuture(freeze));
+    qputenv("XDG_SESSION_TYPE", before);
+    try {
+        freeze.result();
+        QFAIL("captured without an X server");
+    } catch (const X11Error& error) {
+        QTEST(QString::fromUtf8(error.what()), "message");
+    }
+}
+
+QTEST_MAIN(X11CaptureTest)
+#include "X11CaptureTest.moc"
