@@ -5,6 +5,7 @@
 #include "platform/x11/X11Session.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
@@ -142,6 +143,14 @@ void X11CaptureTest::bothDisplaysFrozen()
     QCOMPARE(mismatches(left.image, redUncovered, red().colour), 0);
     QCOMPARE(mismatches(left.image, green().client, green().colour), 0);
     QCOMPARE(mismatches(right.image, blue().client.translated(-1920, 0), blue().colour), 0);
+    // Drawn onto a transparent canvas, as the renderer does, a capture stays opaque everywhere.
+    for (const FrozenDisplay& display : frozen.displays) {
+        QImage canvas(display.image.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter(&canvas).drawImage(0, 0, display.image);
+        QCOMPARE(qAlpha(canvas.pixel(10, 10)), 255);
+        QCOMPARE(qAlpha(canvas.pixel(red().client.center())), 255);
+    }
 }
 
 void X11CaptureTest::windowListFrontToBack()
