@@ -18,10 +18,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t allPlanes = ~0u;
+// The renderer's format; a 32-bit window brings its own alpha, premultiplied as X renders it.
+constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
 constexpr auto repaintDelay = 100ms;
 
 // Through MIT-SHM: the server writes straight into memory that the image then keeps.
-QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area, QImage::Format format)
+QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 {
     const std::shared_ptr<SegmentPool>& pool = x.segments();
     const SegmentPool::Segment segment = pool->take(qsizetype(area.width()) * area.height() * 4);
@@ -52,7 +54,7 @@ QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area, 
         new Owner{pool, segment});
 }
 
-QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area, QImage::Format format)
+QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 {
     const auto reply = x.reply<xcb_get_image_reply_t>(
         xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, area.x(), area.y(), area.width(),
@@ -67,13 +69,24 @@ QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area, 
     return image;
 }
 
+// The X server leaves the fourth byte of a 24-bit pixel undefined (0 in practice), which Qt
+// would take for a transparent alpha: it is set, once, here.
+// Rows have no padding (4 bytes a pixel), so it is one pass over the whole buffer.
+void makeOpaque(QImage& image)
+{
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype count = image.sizeInBytes() / 4;
+    for (qsizetype i = 0; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
 QImage read(X11Connection& x, xcb_drawable_t drawable, const QRect& area, uint8_t depth)
 {
     if (!x.hasReadablePixels())
         throw X11Error(QStringLiteral("La pantalla usa un formato de color que Vantrope no sabe leer."));
-    // A 32-bit window has an alpha channel, premultiplied as X renders it.
-    const QImage::Format format = depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage image = x.segments() ? readShared(x, drawable, area, format) : readCopied(x, drawable, area, format);
+    QImage image = x.segments() ? readShared(x, drawable, area) : readCopied(x, drawable, area);
+    if (depth != 32)
+        makeOpaque(image);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
