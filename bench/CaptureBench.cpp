@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < 12; ++i)
             windows << QStringLiteral("Ventana %1").arg(i) << QColor::fromHsv(i * 30, 200, 200).name()
                     << QString::number(60 + 70 * i) << QString::number(80 + 40 * i) << "800" << "600";
-        QProcess* helper = start(QStringLiteral(TEST_WINDOWS_PATH), windows);
+        QProcess* helper = start(QStringLiteral(SOLID_WINDOWS_PATH), windows);
         helper->waitForReadyRead(10000);
         QThread::msleep(300);
         m_processes.append(helper);

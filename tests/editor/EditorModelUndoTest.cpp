@@ -315,6 +315,7 @@ void EditorModelUndoTest::crop_data()
     QTest::newRow("drawn backwards") << std::optional(QRectF(60, 50, -40, -20)) << QRect(20, 30, 40, 20);
     QTest::newRow("width 1") << std::optional(QRectF(10, 10, 1, 50)) << QRect();
     QTest::newRow("outside") << std::optional(QRectF(300, 10, 50, 50)) << QRect();
+    QTest::newRow("covers it all") << std::optional(QRectF(-1e12, -1e12, 3e12, 3e12)) << QRect(0, 0, 200, 100);
     QTest::newRow("none") << std::optional<QRectF>() << QRect();
 }
 
