@@ -216,6 +216,26 @@ private slots:
         QVERIFY2(white >= 9 && white <= 11, qPrintable(QString::number(white)));
     }
 
+    // A step without a pointer offers one to pull out: a node with a plus, which goes once
+    // the pointer exists and the node sits on its tip.
+    void stepPointerNode()
+    {
+        Document d = documentOf(QSize(200, 120), QColor(20, 20, 20));
+        Annotation step(AnnotationKind::step, QPointF(50, 40), QPointF(50, 40), QColor(0, 120, 255), 4);
+        d.annotations.append(step);
+        Renderer::Overlay o;
+        o.nodesFor = step.id;
+        const QPoint suggested = step.suggestedPointer().toPoint();
+        const QImage plus = render(d, BeautifySettings(), o);
+        QVERIFY(luminance(plus.pixel(suggested)) < 150);
+        QVERIFY(luminance(plus.pixel(suggested + QPoint(3, 3))) > 200);
+
+        d.annotations[0].pointer = QPointF(170, 100);
+        QVERIFY(d.annotations[0].hasPointer());
+        const QImage pulled = render(d, BeautifySettings(), o);
+        QVERIFY(luminance(pulled.pixel(170, 100)) > 200);
+    }
+
     void selectionAndHidden()
     {
         const QRgb base = qRgb(255, 255, 255);
@@ -240,6 +260,23 @@ private slots:
         const QImage drafted = render(d, BeautifySettings(), draft);
         QVERIFY(near(drafted.pixel(50, 30), qRgb(200, 0, 0), 2));
         QVERIFY(near(drafted.pixel(20, 15), render(d, BeautifySettings()).pixel(20, 15), 0));
+    }
+
+    // A screen of device pixel ratio 2 shows what a painter scaled by 2 draws, shadow included.
+    void deviceRatioMatchesZoom()
+    {
+        const Document d = documentOf(QSize(60, 40), Qt::white);
+        const BeautifySettings b = frame(3, true, true);
+        const QImage zoomed = render(d, b, {}, 2);
+        QImage screen(zoomed.size(), QImage::Format_ARGB32_Premultiplied);
+        screen.setDevicePixelRatio(2);
+        screen.fill(Qt::transparent);
+        QPainter painter(&screen);
+        EffectCache cache;
+        Renderer::draw(d, b, cache, painter);
+        painter.end();
+        for (const QPoint &probe : {QPoint(170, 230), QPoint(170, 20), QPoint(5, 5), QPoint(112 + 4, 112 + 4)})
+            QVERIFY(near(screen.pixel(probe), zoomed.pixel(probe), 1));
     }
 
     void leavesPainterAsFound()
