@@ -72,7 +72,7 @@ void drawGrid(QPainter &ctx, const QRectF &box)
 void drawReadout(QPainter &ctx, const std::optional<QColor> &color, const QPoint &pixel, const QRectF &box)
 {
     const QString text = Magnifier::label(color, pixel);
-    const QFont font = OverlayPainter::font(QFontDatabase::FixedFont, 11, QFont::Medium, ctx);
+    const QFont font = OverlayPainter::font(QFontDatabase::FixedFont, 11, QFont::Medium, ctx.device());
     const QFontMetricsF metrics(font, ctx.device());
     const qreal tw = metrics.horizontalAdvance(text);
     const qreal th = metrics.height();

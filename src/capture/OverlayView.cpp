@@ -171,12 +171,13 @@ void OverlayView::mouseDragged(const QPointF &location, bool shift)
 {
     if (!m_dragStart)
         return;
+    const QRegion before = dragArea();
     QPointF p(std::clamp(location.x(), 0.0, qreal(width())), std::clamp(location.y(), 0.0, qreal(height())));
     if (shift)
         p = OverlayGeometry::squared(*m_dragStart, p);
     m_dragCurrent = p;
     m_mouse = p;
-    update();
+    update(before + dragArea());
 }
 
 void OverlayView::mouseUp()
@@ -266,6 +267,21 @@ QString OverlayView::sizeLabel(const QRectF &sel) const
         return OverlayPainter::windowLabel(candidate->title, size);
     }
     return OverlayPainter::sizeText(OverlayGeometry::cropRect(sel, m_display.pixelScale, m_display.image.size()).size());
+}
+
+// A drag step repaints only what it can change, each time with the whole of draw() clipped to
+// it: a full 4K repaint and its copy to the screen take longer than a pointer move.
+QRegion OverlayView::dragArea() const
+{
+    const QRectF bounds = rect();
+    const OverlayMode mode = m_controller ? m_controller->mode() : OverlayMode::area;
+    // The hint bar goes when the pointer reaches the far edge, where it is outside the bounds.
+    QRegion area = OverlayPainter::hintBarRect(bounds, mode, this).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (const std::optional<QRectF> sel = selection()) {
+        area += sel->adjusted(-6, -6, 6, 6).toAlignedRect();
+        area += OverlayPainter::sizeLabelRect(*sel, bounds, sizeLabel(*sel), this).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    return area;
 }
 
 void OverlayView::draw(QPainter &ctx) const

@@ -19,7 +19,7 @@ namespace {
 template <typename Fn>
 void forEachSlice(int count, Threads threads, qsizetype pixels, Fn fn)
 {
-    constexpr qsizetype smallImage = 64 * 1024; // below this, starting threads costs more than it saves
+    constexpr qsizetype smallImage = 256 * 1024; // below this, starting threads costs more than it saves
     if (threads == Threads::one || pixels < smallImage || count < 2) {
         fn(0, count);
         return;
@@ -71,6 +71,15 @@ std::array<int, 3> boxRadii(qreal sigma)
 // into vector instructions, so the cost per pixel does not depend on the radius.
 constexpr int stripBytes = 64;
 
+// A fixed-size copy compiles to a few vector moves; only the last strip needs the other one.
+inline void copyRow(uint8_t *to, const uint8_t *from, int bytes)
+{
+    if (bytes == stripBytes)
+        std::memcpy(to, from, stripBytes);
+    else
+        std::memcpy(to, from, bytes);
+}
+
 // One box blur of radius r down `length` rows of `bytes` bytes, edge rows repeated.
 void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride, int length,
              int bytes, int r)
@@ -94,13 +103,13 @@ void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outS
     alignas(64) uint8_t leaving[stripBytes] = {};
     alignas(64) uint8_t mean[stripBytes];
     for (int i = 0; i < length; ++i) {
-        std::memcpy(entering, row(i + r + 1), bytes);
-        std::memcpy(leaving, row(i - r), bytes);
+        copyRow(entering, row(i + r + 1), bytes);
+        copyRow(leaving, row(i - r), bytes);
         for (int b = 0; b < stripBytes; ++b) {
             mean[b] = uint8_t(float(sum[b]) * inverse + 0.5f);
             sum[b] += uint32_t(entering[b]) - uint32_t(leaving[b]);
         }
-        std::memcpy(out + i * outStride, mean, bytes);
+        copyRow(out + i * outStride, mean, bytes);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,25 @@ QRectF deviceArea(const QPaintDevice &device)
 {
     const qreal scale = dynamic_cast<const QImage *>(&device) ? 1 : device.devicePixelRatio();
     return QRectF(0, 0, device.width() * scale, device.height() * scale);
+}
+
+// The shadow's colour at every alpha of the blurred mask.
+QImage tint(const QImage &alphaMask, const QColor &color)
+{
+    std::array<QRgb, 256> shades;
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (uint a = 0; a < 256; ++a)
+        shades[a] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
+                          (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
+    QImage tinted(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
+    const int width = tinted.width();
+    for (int y = 0; y < tinted.height(); ++y) {
+        const uchar *alpha = alphaMask.constScanLine(y);
+        auto *row = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = shades[alpha[x]];
+    }
+    return tinted;
 }
 
 } // namespace
@@ -41,18 +61,7 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
                 layer.setTransform(toDevice * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
                 content(layer);
             }
-            const QImage blurred = ImageEffects::gaussianBlur(mask, sigma);
-            QImage tinted(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
-            const QRgb tint = qPremultiply(color.rgba());
-            for (int y = 0; y < tinted.height(); ++y) {
-                const uchar *alpha = blurred.constScanLine(y);
-                auto *row = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-                for (int x = 0; x < tinted.width(); ++x) {
-                    const uint a = alpha[x];
-                    row[x] = qRgba((qRed(tint) * a + 127) / 255, (qGreen(tint) * a + 127) / 255,
-                                   (qBlue(tint) * a + 127) / 255, (qAlpha(tint) * a + 127) / 255);
-                }
-            }
+            QImage tinted = tint(ImageEffects::gaussianBlur(mask, sigma), color);
             const qreal dpr = painter.device()->devicePixelRatio();
             tinted.setDevicePixelRatio(dpr);
             painter.save();

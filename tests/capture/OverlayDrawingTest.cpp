@@ -53,6 +53,7 @@ private slots:
     void veilDarkensOutsideTheSelection();
     void colorModeHasNoVeil();
     void pressWithoutMovementShowsFrameAndDots();
+    void dragRepaintsMatchAFullRepaint();
     void hintBarOnTheDisplayUnderThePointer();
     void hintBarOnTheKeyPanelBeforeThePointerMoves();
     void hintRows_data();
@@ -121,6 +122,28 @@ void OverlayDrawingTest::pressWithoutMovementShowsFrameAndDots()
     QVERIFY(near(image.pixelColor(200, 300), Qt::white, 4)); // the corner dot's fill
     const QColor veiled = over(Qt::black, 0.38, frozenAt(view, {203, 319}));
     QVERIFY(near(image.pixelColor(203, 319), over(Qt::black, 0.72, veiled), 4)); // the label's background
+    overlay->finish(OverlayOutcome::cancelled());
+}
+
+void OverlayDrawingTest::dragRepaintsMatchAFullRepaint()
+{
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::area, log);
+    overlay->show();
+    // The scale-1 display: the offscreen platform's screen grab drops the scale of the other.
+    OverlayView *view = viewOn(*overlay, 0);
+    QScreen *screen = view->screen();
+    const auto painted = [&] {
+        QCoreApplication::processEvents();
+        return screen->grabWindow(view->window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+    painted();
+    // Growing, shrinking past the start, then resting on the far edge, where the hint bar goes.
+    for (const QPointF &p : {QPointF(390, 300), QPointF(150.5, 130.5), QPointF(20, 20), QPointF(900, 200)}) {
+        sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(painted(), rendered(view));
+    }
     overlay->finish(OverlayOutcome::cancelled());
 }
 

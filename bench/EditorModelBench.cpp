@@ -1,0 +1,75 @@
+// Undo, redo and one recorded step on a document of 500 annotations (a fifth of them freehand
+// strokes of 200 points), on a 1920 x 1080 capture. Target: undo within 1 ms.
+#include "editor/EditorModel.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+Annotation sample(int i)
+{
+    const QPointF at(i % 1900, (i * 7) % 1060);
+    if (i % 5 == 0) {
+        Annotation pen(AnnotationKind::pen, at, at, QColor(Qt::red), 4);
+        for (int p = 0; p < 200; ++p)
+            pen.points.append(at + QPointF(p, p % 13));
+        return pen;
+    }
+    Annotation a(i % 2 ? AnnotationKind::arrow : AnnotationKind::text, at, at + QPointF(80, 40),
+                 QColor(Qt::blue), 4);
+    a.text = QStringLiteral("Nota %1").arg(i);
+    return a;
+}
+
+// Median time of one call of `step`, in microseconds, over `rounds` calls.
+template <typename Step>
+double medianMicros(int rounds, Step step)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        step(i);
+        times.push_back(timer.nsecsElapsed() / 1000.0);
+    }
+    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+    return times[rounds / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QGuiApplication app(argc, argv);
+
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    EditorModel model(CaptureResult{image, 1, std::nullopt});
+    model.commit([](Document& d) {
+        for (int i = 0; i < 500; ++i)
+            d.annotations.append(sample(i));
+    });
+
+    const int rounds = 150;
+    const double commit = medianMicros(rounds, [&](int i) {
+        model.commit([i](Document& d) { d.annotations[i % 500].offset(QPointF(1, 0)); });
+    });
+    const double undo = medianMicros(rounds, [&](int) { model.undo(); });
+    const double redo = medianMicros(rounds, [&](int) { model.redo(); });
+
+    std::printf("document of %lld annotations, history of %d steps\n",
+                qlonglong(model.doc().annotations.size()), model.undoCount());
+    std::printf("undo:   %8.1f us  (target <= 1000 us)\n", undo);
+    std::printf("redo:   %8.1f us\n", redo);
+    std::printf("commit: %8.1f us  (copies the annotation list once)\n", commit);
+    return undo <= 1000 ? 0 : 1;
+}
