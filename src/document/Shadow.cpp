@@ -66,6 +66,7 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
             tinted.setDevicePixelRatio(dpr);
             painter.save();
             painter.setTransform(QTransform());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
             painter.drawImage(QPointF(layerRect.topLeft()) / dpr + offset / dpr, tinted);
             painter.restore();
         }

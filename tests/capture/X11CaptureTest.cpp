@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +29,7 @@ private slots:
     void closedWindowFails();
     void noXServer_data();
     void noXServer();
+    void serverGoesAway();
 
 private:
     // Red, partly covered by green on the left display; blue on the right one.
@@ -232,6 +234,36 @@ void X11CaptureTest::noXServer()
         QFAIL("captured without an X server");
     } catch (const X11Error& error) {
         QTEST(QString::fromUtf8(error.what()), "message");
+    }
+}
+
+void X11CaptureTest::serverGoesAway()
+{
+    QTemporaryFile displayFile;
+    QVERIFY(displayFile.open());
+    QProcess server;
+    server.start(QStringLiteral("sh"), {"-c", QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 320x200x24 "
+                                                             "3>%1 2>/dev/null").arg(displayFile.fileName())});
+    QTRY_VERIFY_WITH_TIMEOUT(displayFile.size() > 0, 5000);
+    const QByteArray display = ':' + displayFile.readAll().trimmed();
+    const SessionOpener open = [display] { return X11Session::open(display); };
+
+    QCOMPARE(resultOf(ScreenCapture::captureDisplayUnderMouse(open)).image.size(), QSize(320, 200));
+    server.kill();
+    server.waitForFinished();
+
+    // The kept connection is found broken, and the next one cannot be made.
+    for (const QString& message : {QStringLiteral("Se perdió la conexión con el servidor X."),
+                                   QStringLiteral("No hay conexión con el servidor X (DISPLAY=«%1»).")
+                                       .arg(QString::fromLatin1(display))}) {
+        const QFuture<CaptureResult> capture = ScreenCapture::captureDisplayUnderMouse(open);
+        QVERIFY(awaitFuture(capture));
+        try {
+            capture.result();
+            QFAIL("captured without a server");
+        } catch (const X11Error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
     }
 }
 

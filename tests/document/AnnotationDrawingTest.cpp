@@ -127,7 +127,7 @@ void AnnotationDrawingTest::initTestCase()
 void AnnotationDrawingTest::drawsWithinItsBounds_data()
 {
     QTest::addColumn<Annotation>("annotation");
-    QTest::addColumn<QPoint>("inside"); // a pixel the annotation covers
+    QTest::addColumn<QPoint>("inside"); // a pixel the annotation covers, or none to ask for any
     QTest::addColumn<int>("margin");     // how far shadows and glows reach beyond the bounds
 
     const QPointF from(40, 100), to(160, 50);
@@ -152,7 +152,7 @@ void AnnotationDrawingTest::drawsWithinItsBounds_data()
     Annotation highlighter = make(AnnotationKind::highlighter, {}, {});
     highlighter.points = {{40, 75}, {160, 75}};
     QTest::newRow("highlighter") << highlighter << QPoint(100, 80) << 0;
-    QTest::newRow("text") << text("Hola", false) << QPoint(0, 0) << 6;
+    QTest::newRow("text") << text("Hola", false) << QPoint() << 6; // glyph pixels depend on the font
     Annotation callout = text("Hola", true);
     callout.pointer = QPointF(150, 140);
     QTest::newRow("callout with pointer") << callout << QPoint(148, 137) << 10;

@@ -78,6 +78,8 @@ bool X11Connection::hasCompositingManager()
 void X11Connection::check(xcb_void_cookie_t cookie)
 {
     throwIf(xcb_request_check(m_connection, cookie));
+    if (hasFailed())
+        throwLost();
 }
 
 void X11Connection::throwIf(xcb_generic_error_t* error)
@@ -87,6 +89,11 @@ void X11Connection::throwIf(xcb_generic_error_t* error)
     const int code = error->error_code;
     std::free(error);
     throw X11Error(code);
+}
+
+void X11Connection::throwLost()
+{
+    throw X11Error(QStringLiteral("Se perdió la conexión con el servidor X."));
 }
 
 // The pixels go into a QImage without conversion: 32 bits per pixel, blue in the lowest byte.

@@ -42,19 +42,22 @@ public:
     // Bytes per pixel are 4 in every format we read.
     bool hasReadablePixels() const { return m_readablePixels; }
 
-    // Waits for a reply; an error reply is thrown as X11Error.
+    // Waits for a reply; an error reply or a lost connection is thrown as X11Error.
     template <typename Reply, typename Cookie, typename ReplyFunction>
     XcbReply<Reply> reply(Cookie cookie, ReplyFunction replyFunction)
     {
         xcb_generic_error_t* error = nullptr;
         XcbReply<Reply> answer(replyFunction(m_connection, cookie, &error));
         throwIf(error);
+        if (!answer)
+            throwLost();
         return answer;
     }
     void check(xcb_void_cookie_t cookie);
 
 private:
     void throwIf(xcb_generic_error_t* error);
+    [[noreturn]] static void throwLost();
     bool rootPixelsAreRgb32() const;
 
     xcb_connection_t* m_connection = nullptr;

@@ -27,17 +27,14 @@ QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 {
     const std::shared_ptr<SegmentPool>& pool = x.segments();
     const SegmentPool::Segment segment = pool->take(qsizetype(area.width()) * area.height() * 4);
-    xcb_generic_error_t* error = nullptr;
-    std::free(xcb_shm_get_image_reply(x.get(),
-                                      xcb_shm_get_image(x.get(), drawable, area.x(), area.y(), area.width(),
-                                                        area.height(), allPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                                        segment.attached, 0),
-                                      &error));
-    if (error) {
-        const int code = error->error_code;
-        std::free(error);
+    try {
+        x.reply<xcb_shm_get_image_reply_t>(xcb_shm_get_image(x.get(), drawable, area.x(), area.y(), area.width(),
+                                                             area.height(), allPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                             segment.attached, 0),
+                                           xcb_shm_get_image_reply);
+    } catch (...) {
         pool->giveBack(segment);
-        throw X11Error(code);
+        throw;
     }
     // The image hands the segment back when its last copy is gone.
     struct Owner {
