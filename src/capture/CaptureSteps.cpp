@@ -121,8 +121,8 @@ CaptureResult displayUnderMouse(CaptureSession& session, const CaptureContext& c
     return {image, pixelScale(*chosen, context)};
 }
 
-CaptureResult window(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
-                     const Pause& pause)
+CaptureResult windowAlone(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
+                          const Pause& pause)
 {
     const QImage image = screenshot([&] { return session.grabWindow(window); }, pause);
     const QList<DisplayInfo> displays = session.displays();
