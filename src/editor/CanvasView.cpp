@@ -2,6 +2,8 @@
 
 #include "capture/PixelSampler.h"
 #include "document/Color.h"
+#include "document/Draw.h"
+#include "document/Geometry.h"
 #include "document/Renderer.h"
 #include "document/Shadow.h"
 #include "editor/EditorModel.h"
@@ -12,13 +14,21 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
+
+// Bands of the composition are at least this many device pixels high, so that small repaints
+// stay on the GUI thread.
+constexpr int minimumBandHeight = 96;
 
 // The least room the composition is fitted into, however small the view.
 constexpr qreal minimumAvailable = 10;
@@ -29,6 +39,11 @@ constexpr qreal shadowBlur = 30;
 constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
+
+QRectF toDeviceInverse(const QRect &device, qreal ratio)
+{
+    return QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
+}
 
 // A 16-point tile of light grey with two lighter 8-point squares, made once.
 const QBrush &checkerPattern()
@@ -60,6 +75,8 @@ CanvasView::CanvasView(EditorModel *model, QWidget *parent)
     // The model announces every assignment; the redraw and the rest wait for the event loop,
     // so a burst of assignments costs one frame.
     connect(m_model, &EditorModel::changed, this, &CanvasView::modelChanged, Qt::QueuedConnection);
+    // Whatever paints next must not show a kept frame of the document as it was.
+    connect(m_model, &EditorModel::changed, this, [this] { ++m_modelVersion; });
 }
 
 CanvasView::~CanvasView() = default;
@@ -194,25 +211,115 @@ Renderer::Overlay CanvasView::overlay() const
     return overlay;
 }
 
-void CanvasView::paintEvent(QPaintEvent *)
+void CanvasView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    const QSizeF comp = compositionSize();
-    const qreal scale = viewScale();
-    const QPointF origin = viewOrigin();
-    drawBackdrop(painter, QRectF(origin, comp * scale));
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(origin);
-    painter.scale(scale, scale);
-    Renderer::draw(m_model->doc(), m_model->beautify(), m_model->cache(), overlay(), painter);
-    painter.restore();
-
+    const QRectF frame(viewOrigin(), compositionSize() * viewScale());
+    drawBackdrop(painter, frame);
+    drawComposition(painter, frame, event->rect());
     publishZoom();
+}
+
+// While nothing of the canvas's own is drawn over the document (no shape being dragged out, no
+// text being typed), the rendered composition is kept until the model changes, so exposes and
+// small repaints only copy it.
+void CanvasView::drawComposition(QPainter &painter, const QRectF &frame, const QRect &dirty)
+{
+    const qreal ratio = Draw::deviceScale(painter);
+    const auto toDevice = [ratio](const QRectF &r) { return QRectF(r.topLeft() * ratio, r.size() * ratio); };
+    const QRect whole = toDevice(frame).toAlignedRect().intersected(toDevice(QRectF(rect())).toAlignedRect());
+    const QRect area = whole.intersected(toDevice(QRectF(dirty)).toAlignedRect());
+    if (area.isEmpty())
+        return;
+    QList<Band> bands;
+    if (!m_draft && !m_editingTemplate && !m_editingID) {
+        const FrameKey key{m_modelVersion, whole, ratio};
+        if (m_frameKey != key) {
+            m_frame = renderBands(whole, frame, ratio);
+            m_frameKey = key;
+        }
+        bands = m_frame;
+    } else {
+        m_frameKey.reset();
+        m_frame.clear();
+        bands = renderBands(area, frame, ratio);
+    }
+    for (const Band &band : bands) {
+        const QRect part = band.rect.intersected(area);
+        if (!part.isEmpty())
+            painter.drawImage(toDeviceInverse(part, ratio), band.image, QRectF(part.translated(-band.rect.topLeft())));
+    }
+}
+
+// The renderer draws an area of device pixels in bands, side by side on the worker threads.
+// Each band is its own device, so offscreen work such as shadows is cut to it.
+QList<CanvasView::Band> CanvasView::renderBands(const QRect &area, const QRectF &frame, qreal ratio)
+{
+    const Document &doc = m_model->doc();
+    const Renderer::Overlay overlay = this->overlay();
+    const qreal scale = viewScale();
+    const int count = prepareEffects(doc, overlay)
+                          ? std::clamp(area.height() / minimumBandHeight, 1, QThread::idealThreadCount())
+                          : 1;
+    QList<Band> bands;
+    for (int i = 0; i < count; ++i) {
+        const int top = area.top() + area.height() * i / count;
+        const int bottom = area.top() + area.height() * (i + 1) / count;
+        bands.append({QRect(area.left(), top, area.width(), bottom - top), {}});
+    }
+    const QPointF imageOrigin = imageRect().topLeft();
+    const auto render = [&](Band &band) {
+        // Only what can reach the band is drawn into it.
+        const QRectF seen((QPointF(band.rect.topLeft()) / ratio - frame.topLeft()) / scale - imageOrigin,
+                          QSizeF(band.rect.size()) / ratio / scale);
+        const Document part = reaching(doc, seen, overlay.pointScale);
+        band.image = QImage(band.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        band.image.fill(Qt::transparent);
+        QPainter ctx(&band.image);
+        ctx.setRenderHint(QPainter::Antialiasing);
+        ctx.setRenderHint(QPainter::SmoothPixmapTransform);
+        ctx.translate(-QPointF(band.rect.topLeft()));
+        ctx.scale(ratio, ratio);
+        ctx.translate(frame.topLeft());
+        ctx.scale(scale, scale);
+        Renderer::draw(part, m_model->beautify(), m_model->cache(), overlay, ctx);
+    };
+    if (count == 1)
+        render(bands.front());
+    else
+        QtConcurrent::blockingMap(bands, render);
+    return bands;
+}
+
+// The document with only the annotations whose drawing, shadow and edit nodes included, may
+// reach into an area of the image.
+Document CanvasView::reaching(const Document &doc, const QRectF &area, qreal pointScale)
+{
+    Document part{doc.image, {}, doc.pixelScale};
+    for (const Annotation &a : doc.annotations) {
+        const qreal reach = 4 * a.lineWidth + a.fontSize + 32 * doc.pixelScale + 16 * pointScale;
+        if (Geometry::grown(a.bounds(), reach).intersects(area))
+            part.annotations.append(a);
+    }
+    return part;
+}
+
+// The blurred and pixelated copies are made here, once, so that the bands only read them.
+// Returns false when one cannot be made: the bands must not all try again at once.
+bool CanvasView::prepareEffects(const Document &doc, const Renderer::Overlay &overlay)
+{
+    std::set<BlurStyle> styles;
+    for (const Annotation &a : doc.annotations) {
+        if (a.kind == AnnotationKind::blur)
+            styles.insert(a.blurStyle);
+    }
+    if (overlay.draft && overlay.draft->kind == AnnotationKind::blur)
+        styles.insert(overlay.draft->blurStyle);
+    return std::ranges::all_of(styles, [&](BlurStyle style) {
+        return m_model->cache().image(style, doc.image, doc.pixelScale).has_value();
+    });
 }
 
 // Under the composition: with no frame, the image casts a soft shadow on a grey card; with a

@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/Tool.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
@@ -95,7 +96,25 @@ private:
 
     void modelChanged();
     void updateCursor();
+    // One horizontal strip of the composition, in device pixels, and what was drawn into it.
+    struct Band {
+        QRect rect;
+        QImage image;
+    };
+
     void drawBackdrop(QPainter &painter, const QRectF &frame);
+    // What a kept frame was drawn from.
+    struct FrameKey {
+        quint64 modelVersion;
+        QRect area;
+        qreal ratio;
+        friend bool operator==(const FrameKey &, const FrameKey &) = default;
+    };
+
+    void drawComposition(QPainter &painter, const QRectF &frame, const QRect &dirty);
+    QList<Band> renderBands(const QRect &area, const QRectF &frame, qreal ratio);
+    bool prepareEffects(const Document &doc, const Renderer::Overlay &overlay);
+    static Document reaching(const Document &doc, const QRectF &area, qreal pointScale);
     void publishZoom();
     void updateHover(QPointF viewPoint);
     void copyHoverColor();
@@ -139,6 +158,12 @@ private:
     Tool m_lastTool;
     // The zoom on its way to the readout.
     std::optional<int> m_publishedZoom;
+
+    // Counts the model's changes.
+    quint64 m_modelVersion = 0;
+    // The composition as last drawn while nothing of the canvas's own lay over it.
+    QList<Band> m_frame;
+    std::optional<FrameKey> m_frameKey;
 
     // The shadow, card and checkerboard under the composition, drawn once per frame size.
     QPixmap m_backdrop;

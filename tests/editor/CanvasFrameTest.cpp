@@ -5,8 +5,11 @@
 
 #include <QMarginsF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(Qt::CursorShape)
@@ -59,6 +62,7 @@ private slots:
     void backdrop_data();
     void backdrop();
     void crispAtDevicePixelRatio();
+    void bandsDrawWhatTheRendererDraws();
 
 private:
     PrivateSettingsStore store_;
@@ -309,6 +313,58 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
         for (int x = 0; x < 4; ++x)
             QCOMPARE(device.pixel(origin + QPoint(x, y)), image.pixel(x, y));
     }
+}
+
+void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
+{
+    // Every kind of annotation, many lying across the edges between the bands the canvas
+    // draws in, with the nodes of a selected arrow.
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / 1200, y * 255 / 900, 160));
+    }
+    CanvasWindow w(CaptureResult{image, 1.5, std::nullopt}, QSize(820, 640));
+    w.noInsets();
+    const QList<AnnotationKind> kinds{AnnotationKind::arrow, AnnotationKind::rectangle, AnnotationKind::ellipse,
+                                      AnnotationKind::line,  AnnotationKind::pen,       AnnotationKind::highlighter,
+                                      AnnotationKind::text,  AnnotationKind::step,      AnnotationKind::blur};
+    for (int i = 0; i < 36; ++i) {
+        const QPointF start(40 + (i % 6) * 190, 30 + (i / 6) * 140);
+        Annotation a(kinds[i % kinds.size()], start, start + QPointF(150, 120), QColor("#FF3B30"), 6);
+        a.text = QStringLiteral("Texto %1").arg(i);
+        a.filled = i % 2;
+        a.fontSize = 40;
+        for (int k = 0; k < 20; ++k)
+            a.points.append(start + QPointF(k * 7, 50 * std::sin(k / 3.0)));
+        w.model->add(a);
+    }
+    w.model->setTool(Tool::select);
+    w.model->setSelectedID(w.model->doc().annotations.front().id);
+    const QImage shown = w.canvas->grab().toImage();
+
+    const QRectF frame(w.canvas->viewPoint(QPointF(0, 0)), QSizeF(image.size()) * w.canvas->viewScale());
+    QImage reference(w.canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::transparent);
+    {
+        QPainter ctx(&reference);
+        ctx.setRenderHint(QPainter::Antialiasing);
+        ctx.setRenderHint(QPainter::SmoothPixmapTransform);
+        ctx.translate(frame.topLeft());
+        ctx.scale(w.canvas->viewScale(), w.canvas->viewScale());
+        Renderer::draw(w.model->doc(), w.model->beautify(), w.model->cache(), w.canvas->overlay(), ctx);
+    }
+    int differing = 0;
+    const QRect inside = frame.toAlignedRect().adjusted(1, 1, -1, -1);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                         || std::abs(qBlue(a) - qBlue(b)) > 2;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(CanvasFrameTest)
