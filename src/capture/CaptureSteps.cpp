@@ -1,6 +1,7 @@
 #include "capture/CaptureSteps.h"
 
 #include "capture/CaptureError.h"
+#include "capture/OverlayGeometry.h"
 #include "platform/x11/X11Error.h"
 
 #include <QStringList>
@@ -16,12 +17,6 @@ using namespace std::chrono_literals;
 constexpr auto retryDelay = 350ms;
 // A window this small in either direction (logical pixels) is no candidate.
 constexpr qreal smallestSide = 40;
-
-bool containsHalfOpen(const QRectF& rect, const QPointF& point)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-        && point.y() < rect.bottom();
-}
 
 QString candidateTitle(const WindowInfo& window)
 {
@@ -118,7 +113,7 @@ CaptureResult displayUnderMouse(CaptureSession& session, const CaptureContext& c
         throw CaptureError(CaptureError::noDisplay);
     auto chosen = std::ranges::find_if(displays, [&](const DisplayInfo& display) {
         const std::optional<ScreenInfo> found = screen(display, context);
-        return found && containsHalfOpen(found->geometry, context.pointer);
+        return found && OverlayGeometry::containsHalfOpen(found->geometry, context.pointer);
     });
     if (chosen == displays.end())
         chosen = displays.begin();
@@ -126,8 +121,8 @@ CaptureResult displayUnderMouse(CaptureSession& session, const CaptureContext& c
     return {image, pixelScale(*chosen, context)};
 }
 
-CaptureResult window(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
-                     const Pause& pause)
+CaptureResult windowAlone(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
+                          const Pause& pause)
 {
     const QImage image = screenshot([&] { return session.grabWindow(window); }, pause);
     const QList<DisplayInfo> displays = session.displays();

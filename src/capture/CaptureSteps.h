@@ -24,8 +24,8 @@ struct CaptureCancelled : std::exception {
 FrozenScreens freeze(CaptureSession& session, const CaptureContext& context, const Pause& pause);
 // The display whose screen holds the pointer, else the first display.
 CaptureResult displayUnderMouse(CaptureSession& session, const CaptureContext& context, const Pause& pause);
-CaptureResult window(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
-                     const Pause& pause);
+CaptureResult windowAlone(CaptureSession& session, const WindowInfo& window, const CaptureContext& context,
+                          const Pause& pause);
 
 std::optional<ScreenInfo> screen(const DisplayInfo& display, const CaptureContext& context);
 // One attempt, and one more after a pause when the first met a window or display that changed.

@@ -29,10 +29,10 @@ struct Run {
     QColor color;
 };
 
-QList<Run> hintRuns(OverlayMode mode, const QPainter &ctx)
+QList<Run> hintRuns(OverlayMode mode, const QPaintDevice *device)
 {
-    const QFont textFont = OverlayPainter::font(QFontDatabase::GeneralFont, 12.5, QFont::Medium, ctx);
-    const QFont keyFont = OverlayPainter::font(QFontDatabase::GeneralFont, 11.5, QFont::Bold, ctx);
+    const QFont textFont = OverlayPainter::font(QFontDatabase::GeneralFont, 12.5, QFont::Medium, device);
+    const QFont keyFont = OverlayPainter::font(QFontDatabase::GeneralFont, 11.5, QFont::Bold, device);
     QList<Run> runs;
     const QList<OverlayPainter::HintRow> rows = OverlayPainter::hintRows(mode);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -43,6 +43,35 @@ QList<Run> hintRuns(OverlayMode mode, const QPainter &ctx)
         runs.append({rows[i].text, textFont, Qt::white});
     }
     return runs;
+}
+
+// The hint bar's runs with the size of all of them together and their common baseline.
+struct HintText {
+    QList<Run> runs;
+    QSizeF size;
+    qreal ascent = 0;
+};
+
+HintText hintText(OverlayMode mode, const QPaintDevice *device)
+{
+    HintText text{hintRuns(mode, device), {}, 0};
+    for (const Run &run : std::as_const(text.runs)) {
+        const QFontMetricsF metrics(run.font, device);
+        text.size.rwidth() += metrics.horizontalAdvance(run.text);
+        text.size.rheight() = std::max(text.size.height(), metrics.height());
+        text.ascent = std::max(text.ascent, metrics.ascent());
+    }
+    return text;
+}
+
+QRectF barRect(const QRectF &bounds, const QSizeF &text)
+{
+    return {bounds.center().x() - text.width() / 2 - 18, 34, text.width() + 36, text.height() + 16};
+}
+
+QFont labelFont(const QPaintDevice *device)
+{
+    return OverlayPainter::font(QFontDatabase::GeneralFont, 12, QFont::DemiBold, device);
 }
 
 }
@@ -79,11 +108,11 @@ QString windowLabel(const QString &title, const QSize &size)
     return title.isEmpty() ? sizeText(size) : title + QStringLiteral("   ") + sizeText(size);
 }
 
-QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, const QPainter &ctx)
+QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, const QPaintDevice *device)
 {
     QFont font = QFontDatabase::systemFont(kind);
     // Point sizes are device-relative; this keeps `size` logical pixels, fractions included.
-    const int dpi = ctx.device() ? ctx.device()->logicalDpiY() : 96;
+    const int dpi = device ? device->logicalDpiY() : 96;
     font.setPointSizeF(size * 72.0 / dpi);
     font.setWeight(weight);
     return font;
@@ -128,47 +157,47 @@ QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QSizeF &text
     return {x, y, textSize.width() + 16, textSize.height() + 8};
 }
 
+QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QString &label, const QPaintDevice *device)
+{
+    const QFontMetricsF metrics(labelFont(device), device);
+    return sizeLabelRect(sel, bounds, QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+}
+
 void drawSizeLabel(QPainter &ctx, const QRectF &sel, const QRectF &bounds, const QString &label)
 {
-    const QFont labelFont = font(QFontDatabase::GeneralFont, 12, QFont::DemiBold, ctx);
-    const QFontMetricsF metrics(labelFont, ctx.device());
-    const QRectF pill = sizeLabelRect(sel, bounds, QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+    const QFont font = labelFont(ctx.device());
+    const QRectF pill = sizeLabelRect(sel, bounds, label, ctx.device());
     Draw::pill(pill, QColor::fromRgbF(0, 0, 0, 0.72f), ctx);
     ctx.save();
-    ctx.setFont(labelFont);
+    ctx.setFont(font);
     ctx.setPen(Qt::white);
-    ctx.drawText(QPointF(pill.left() + 8, pill.top() + 4 + metrics.ascent()), label);
+    ctx.drawText(QPointF(pill.left() + 8, pill.top() + 4 + QFontMetricsF(font, ctx.device()).ascent()), label);
     ctx.restore();
+}
+
+QRectF hintBarRect(const QRectF &bounds, OverlayMode mode, const QPaintDevice *device)
+{
+    return barRect(bounds, hintText(mode, device).size);
 }
 
 void drawHintBar(QPainter &ctx, const QRectF &bounds, OverlayMode mode)
 {
-    const QList<Run> runs = hintRuns(mode, ctx);
-    qreal tw = 0;
-    qreal th = 0;
-    qreal ascent = 0;
-    for (const Run &run : runs) {
-        const QFontMetricsF metrics(run.font, ctx.device());
-        tw += metrics.horizontalAdvance(run.text);
-        th = std::max(th, metrics.height());
-        ascent = std::max(ascent, metrics.ascent());
-    }
-    const QRectF bar(bounds.center().x() - tw / 2 - 18, 34, tw + 36, th + 16);
+    const HintText text = hintText(mode, ctx.device());
+    const QRectF bar = barRect(bounds, text.size);
     Draw::pill(bar, QColor::fromRgbF(0.08f, 0.08f, 0.08f, 0.78f), ctx);
 
     ctx.save();
     ctx.setRenderHint(QPainter::Antialiasing);
-    const QRectF border = bar.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = bar.height() / 2 - 0.5;
     ctx.setPen(QPen(white(0.14), 1));
     ctx.setBrush(Qt::NoBrush);
-    ctx.drawRoundedRect(border, radius, radius);
+    ctx.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     ctx.restore();
 
     ctx.save();
     qreal x = bar.left() + 18;
-    const qreal baseline = bar.top() + 8 + ascent;
-    for (const Run &run : runs) {
+    const qreal baseline = bar.top() + 8 + text.ascent;
+    for (const Run &run : text.runs) {
         ctx.setFont(run.font);
         ctx.setPen(run.color);
         ctx.drawText(QPointF(x, baseline), run.text);

@@ -28,19 +28,21 @@ QList<HintRow> hintRows(OverlayMode mode);
 QString sizeText(const QSize &size);
 QString windowLabel(const QString &title, const QSize &size);
 
-// A system font `size` logical pixels high (fractions kept) on the painter's device.
-QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, const QPainter &ctx);
+// A system font `size` logical pixels high (fractions kept) on a paint device.
+QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, const QPaintDevice *device);
 
 // Darkens everything outside the selection; the whole display without one.
 void drawVeil(QPainter &ctx, const QRectF &bounds, const std::optional<QRectF> &sel);
 // The two-line frame around the selection, with a dot at each corner when asked.
 void drawFrame(QPainter &ctx, const QRectF &sel, bool cornerDots);
-// Where the size label's background goes for text of `textSize`.
+// Where the size label's background goes for text of `textSize`, and for `label` on a device.
 QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QSizeF &textSize);
+QRectF sizeLabelRect(const QRectF &sel, const QRectF &bounds, const QString &label, const QPaintDevice *device);
 // The label below the selection, or inside it along its bottom edge near the display's
 // bottom; never closer than 6 to the left or right edge.
 void drawSizeLabel(QPainter &ctx, const QRectF &sel, const QRectF &bounds, const QString &label);
 // The keys of the mode, centred near the top of the display.
+QRectF hintBarRect(const QRectF &bounds, OverlayMode mode, const QPaintDevice *device);
 void drawHintBar(QPainter &ctx, const QRectF &bounds, OverlayMode mode);
 
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -56,6 +57,7 @@ private:
 
     std::optional<QRectF> selection() const;
     QString sizeLabel(const QRectF &sel) const;
+    QRegion pointerArea() const;
     void draw(QPainter &ctx) const;
     void drawLoupe(const QPointF &p, QPainter &ctx) const;
 

@@ -48,7 +48,8 @@ Pause pauseOf(const QPromise<T>& promise)
 template <typename T, typename Work>
 QFuture<T> offGuiThread(const SessionOpener& open, std::shared_ptr<HiddenWindows> hidden, Work work)
 {
-    QFuture<T> running = QtConcurrent::run([open, settle = hidden && !hidden->isEmpty(), work](QPromise<T>& promise) {
+    const bool settle = hidden && !hidden->isEmpty();
+    QFuture<T> running = QtConcurrent::run([open, settle, work](QPromise<T>& promise) {
         try {
             std::unique_ptr<CaptureSession> session = open();
             if (settle)
@@ -141,7 +142,7 @@ QFuture<CaptureResult> capture(const WindowInfo& picked, const SessionOpener& op
     const CaptureContext context = CaptureContext::current();
     return offGuiThread<CaptureResult>(open, nullptr,
                                        [context, picked](CaptureSession& session, const Pause& pause) {
-                                           return window(session, picked, context, pause);
+                                           return windowAlone(session, picked, context, pause);
                                        });
 }
 

@@ -1,4 +1,4 @@
-#include "document/PathUnion.h"
+#include "document/AnnotationOutlines.h"
 #include "document/Renderer.h"
 #include "document/SeededRandom.h"
 
@@ -234,30 +234,8 @@ QPainterPath calloutPath(QPointF center, qreal radius, QPointF tip)
 {
     QPainterPath disc = windingPath();
     disc.addEllipse(QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius));
-    const qreal distance = length(tip - center);
-    if (!(distance > 1.05 * radius))
-        return disc;
-
-    // A short pointer is wide, a long one narrower.
-    const qreal angle = std::atan2(tip.y() - center.y(), tip.x() - center.x());
-    const qreal halfOpening = std::clamp(0.8 - 0.03 * (distance / radius - 1.5), 0.62, 0.8);
-    const QPointF b1 = center + polar(0.94 * radius, angle - halfOpening);
-    const QPointF b2 = center + polar(0.94 * radius, angle + halfOpening);
-    // Each edge bends slightly towards the tail's axis.
-    const QPointF m(-std::sin(angle), std::cos(angle));
-    const qreal bulge = 0.05 * radius;
-    const auto control = [&](QPointF b) {
-        const QPointF rel = b - center;
-        const qreal side = QPointF::dotProduct(m, rel) >= 0 ? 1 : -1;
-        return (b + tip) / 2 - side * bulge * m;
-    };
-    QPainterPath tail = windingPath();
-    tail.moveTo(b1);
-    tail.quadTo(control(b1), tip);
-    tail.quadTo(control(b2), b2);
-    tail.lineTo(center);
-    tail.closeSubpath();
-    return unitedOutline(disc, tail);
+    const auto tail = badgeTail(center, radius, tip);
+    return tail ? unitedOutline(disc, *tail) : disc;
 }
 
 QPainterPath bubbleTail(const QRectF &bubble, QPointF tip, qreal fontSize)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "document/BeautifySettings.h"
 #include "document/Document.h"
+#include "document/Palette.h"
 
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QUuid>
 
 #include <optional>
@@ -17,6 +20,41 @@ class QPainter;
 // screen and the saved file agree pixel for pixel. Painters have their origin at the image's
 // top-left corner with y down, in image pixels.
 namespace Renderer {
+
+// What the editor adds to a rendering. The default value is the final output: nothing of the
+// editor is drawn.
+struct Overlay {
+    // Drawn above every document annotation: the shape being dragged out, or a text being edited.
+    std::optional<Annotation> draft;
+    // Left out of the document pass.
+    std::optional<QUuid> hiddenID;
+    // Gets the dashed selection box.
+    std::optional<QUuid> selectedID;
+    // The crop rectangle being edited, in image pixels.
+    std::optional<QRectF> crop;
+    // A draft with this id is drawn without its glyphs (a callout keeps its bubble).
+    std::optional<QUuid> glyphlessID;
+    // Gets its edit nodes.
+    std::optional<QUuid> nodesFor;
+    // Size factor of the edit nodes: one over the canvas's scale keeps them a constant size.
+    qreal pointScale = 1.0;
+};
+
+// The beautify margin around the image, in image pixels; 0 without the frame.
+qreal padding(const Document &document, const BeautifySettings &beautify);
+// The image inside its margin.
+QSizeF compositionSize(const Document &document, const BeautifySettings &beautify);
+// Where the image lies in the composition.
+QRectF imageRect(const Document &document, const BeautifySettings &beautify);
+
+// Draws the whole composition into a painter whose user space is the composition's pixels,
+// origin at its top-left corner.
+void draw(const Document &document, const BeautifySettings &beautify, EffectCache &cache,
+          const Overlay &overlay, QPainter &ctx);
+void draw(const Document &document, const BeautifySettings &beautify, EffectCache &cache, QPainter &ctx);
+
+// Fills the rectangle with the gradient's diagonal run and its soft top-left glow.
+void drawGradient(const Palette::Gradient &gradient, const QRectF &rect, QPainter &ctx);
 
 // Draws one annotation in its final look. drawText false leaves out the glyphs of a text
 // annotation (the editor's inline field shows them instead); a step always shows its number.

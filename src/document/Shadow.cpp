@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -16,50 +17,63 @@ QRectF deviceArea(const QPaintDevice &device)
     return QRectF(0, 0, device.width() * scale, device.height() * scale);
 }
 
+// The shadow's colour at every alpha of the blurred mask.
+QImage tint(const QImage &alphaMask, const QColor &color)
+{
+    std::array<QRgb, 256> shades;
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    for (uint a = 0; a < 256; ++a)
+        shades[a] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
+                          (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
+    QImage tinted(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
+    const int width = tinted.width();
+    for (int y = 0; y < tinted.height(); ++y) {
+        const uchar *alpha = alphaMask.constScanLine(y);
+        auto *row = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = shades[alpha[x]];
+    }
+    return tinted;
+}
+
 } // namespace
 
 void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
 {
-    if (color.alpha() > 0 && bounds.isValid() && painter.device()) {
-        const qreal sigma = std::max<qreal>(blur, 0) / 2;
-        const qreal margin = std::ceil(3 * sigma) + 1;
-        const QTransform toDevice = painter.deviceTransform();
-        // Only the part whose shadow can land on the device is worth a layer.
-        const QRectF visible = deviceArea(*painter.device())
-                                   .translated(-offset)
-                                   .adjusted(-margin, -margin, margin, margin);
-        const QRect layerRect = toDevice.mapRect(bounds)
-                                    .adjusted(-margin, -margin, margin, margin)
-                                    .intersected(visible)
-                                    .toAlignedRect();
-        if (!layerRect.isEmpty()) {
-            QImage mask(layerRect.size(), QImage::Format_Alpha8);
-            mask.fill(0);
-            {
-                QPainter layer(&mask);
-                layer.setRenderHints(painter.renderHints());
-                layer.setTransform(toDevice * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
-                content(layer);
-            }
-            const QImage blurred = ImageEffects::gaussianBlur(mask, sigma);
-            QImage tinted(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
-            const QRgb tint = qPremultiply(color.rgba());
-            for (int y = 0; y < tinted.height(); ++y) {
-                const uchar *alpha = blurred.constScanLine(y);
-                auto *row = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-                for (int x = 0; x < tinted.width(); ++x) {
-                    const uint a = alpha[x];
-                    row[x] = qRgba((qRed(tint) * a + 127) / 255, (qGreen(tint) * a + 127) / 255,
-                                   (qBlue(tint) * a + 127) / 255, (qAlpha(tint) * a + 127) / 255);
-                }
-            }
-            const qreal dpr = painter.device()->devicePixelRatio();
-            tinted.setDevicePixelRatio(dpr);
-            painter.save();
-            painter.setTransform(QTransform());
-            painter.drawImage(QPointF(layerRect.topLeft()) / dpr + offset / dpr, tinted);
-            painter.restore();
-        }
+    const qreal sigma = std::max<qreal>(blur, 0) / 2;
+    const qreal margin = std::ceil(3 * sigma) + 1;
+    const qreal reach = margin + std::abs(offset.x()) + std::abs(offset.y());
+    const QRect layerRect = painter.device() && bounds.isValid()
+        ? painter.deviceTransform()
+              .mapRect(bounds)
+              .adjusted(-margin, -margin, margin, margin)
+              .intersected(deviceArea(*painter.device()).adjusted(-reach, -reach, reach, reach))
+              .toAlignedRect()
+        : QRect();
+    if (color.alpha() == 0 || layerRect.isEmpty()) {
+        content(painter);
+        return;
     }
-    content(painter);
+    // The content is drawn once, into a device-pixel layer whose alpha casts the shadow; the
+    // layer then goes over its shadow.
+    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
+        content(layerPainter);
+    }
+    QImage shadow = tint(ImageEffects::gaussianBlur(layer.convertToFormat(QImage::Format_Alpha8), sigma), color);
+    const qreal dpr = painter.device()->devicePixelRatio();
+    shadow.setDevicePixelRatio(dpr);
+    layer.setDevicePixelRatio(dpr);
+    const QPointF topLeft = QPointF(layerRect.topLeft()) / dpr;
+    painter.save();
+    painter.setTransform(QTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
+    painter.drawImage(topLeft + offset / dpr, shadow);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(topLeft, layer);
+    painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "editor/EditorModel.h"
 
 #include "document/Palette.h"
+#include "services/Exporter.h"
 #include "services/Settings.h"
 
 #include <QtMath>
@@ -16,14 +17,15 @@ BeautifySettings initialBeautify(const Settings& settings)
     BeautifySettings beautify;
     beautify.enabled = settings.beautifyByDefault();
     const qint64 last = qint64(Palette::gradients().size()) - 1;
-    beautify.gradient = std::min(qint64(settings.lastGradient()), last);
+    beautify.gradient = std::min(settings.lastGradient(), last);
     return beautify;
 }
 
-// The smallest whole-pixel rectangle holding `rect`.
-QRect integralRect(const QRectF& rect)
+// The whole pixels of the image that `rect` touches. Clipping before rounding keeps the
+// rounding within int, whatever the rectangle.
+QRect pixelsUnder(const QRectF& rect, QSize imageSize)
 {
-    const QRectF r = rect.normalized();
+    const QRectF r = rect.normalized().intersected(QRectF(QPointF(0, 0), QSizeF(imageSize)));
     const int left = qFloor(r.left());
     const int top = qFloor(r.top());
     return QRect(left, top, qCeil(r.right()) - left, qCeil(r.bottom()) - top);
@@ -273,7 +275,7 @@ void EditorModel::applyCrop()
         setCropRect(std::nullopt);
         return;
     }
-    const QRect r = integralRect(*cropRect_).intersected(QRect(QPoint(0, 0), doc_.image.size()));
+    const QRect r = pixelsUnder(*cropRect_, doc_.image.size());
     if (r.width() < 2 || r.height() < 2) {
         setCropRect(std::nullopt);
         return;
@@ -293,3 +295,5 @@ void EditorModel::applyCrop()
     setCropRect(std::nullopt);
     setTool(Tool::arrow);
 }
+
+std::optional<QImage> EditorModel::renderFinal() { return Exporter::render(doc_, beautify_, cache_); }

@@ -1,13 +1,22 @@
 #include "services/Exporter.h"
 
+#include "document/Renderer.h"
+#include "services/HUD.h"
 #include "services/PngEncoder.h"
+#include "services/Settings.h"
 
+#include <QColorSpace>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QSaveFile>
 #include <QStringView>
 #include <QTextBoundaryFinder>
+
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -88,6 +97,31 @@ QString fittedTitle(const QString& title, qsizetype fixedBytes)
     return title.left(cut);
 }
 
+QString numberedName(const QString& name, int number)
+{
+    return QString(name).replace(kPng, QStringLiteral(" (%1)%2").arg(number).arg(kPng));
+}
+
+// Creates a folder and its parents; the file system's message when it cannot.
+bool makeFolder(const QString& folder, QString* error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), code);
+    if (!code)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(code.message());
+    return false;
+}
+
+// Only an absolute path is a folder the user chose; anything else would land wherever the
+// program happened to start.
+QString captureFolder()
+{
+    const QString folder = Settings::shared().saveFolder();
+    return QDir::isAbsolutePath(folder) ? folder : Settings::defaultFolder();
+}
+
 // A folder only this user can enter: the runtime folder the session gives us, else one of our
 // own in the shared temporary folder, refused when someone else made it first.
 std::optional<QString> privateFolder()
@@ -113,6 +147,22 @@ std::optional<QString> privateFolder()
 namespace Exporter {
 
 void setClock(Clock clock) { stampClock() = std::move(clock); }
+
+std::optional<QImage> render(const Document& document, const BeautifySettings& beautify, EffectCache& cache)
+{
+    // Whole pixels, truncated; QImage refuses sizes past what it can address.
+    const QSizeF size = Renderer::compositionSize(document, beautify);
+    if (!(size.width() >= 1 && size.height() >= 1 && size.width() < 1 << 20 && size.height() < 1 << 20))
+        return std::nullopt;
+    QImage image(int(size.width()), int(size.height()), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.setColorSpace(QColorSpace::SRgb);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Renderer::draw(document, beautify, cache, painter);
+    return image;
+}
 
 QImage withResolution(const QImage& image, qreal pixelScale)
 {
@@ -156,6 +206,45 @@ QString defaultFileName(const std::optional<QString>& title)
     const qsizetype fixedBytes = (kPrefix + u' ' + u' ' + time + kPng).toUtf8().size();
     const QString kept = fittedTitle(cleaned, fixedBytes);
     return kPrefix + u' ' + kept + u' ' + time + kPng;
+}
+
+std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
+                                 const std::optional<QString>& title, QString* error)
+{
+    const QString folder = captureFolder();
+    if (!makeFolder(folder, error))
+        return std::nullopt;
+    const QDir dir(folder);
+    QString target = dir.filePath(defaultFileName(title));
+    for (int number = 2; QFileInfo::exists(target); ++number)
+        target = dir.filePath(numberedName(defaultFileName(title), number));
+    if (!write(image, pixelScale, target, error))
+        return std::nullopt;
+    return target;
+}
+
+void savePanel(const QImage& image, qreal pixelScale, const std::optional<QString>& title, QWidget* window)
+{
+    const QString folder = captureFolder();
+    makeFolder(folder, nullptr);
+    auto* dialog = new QFileDialog(window, QStringLiteral("Guardar"), folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("Imagen PNG (*.png)"));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->selectFile(QDir(folder).filePath(defaultFileName(title)));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [image, pixelScale](const QString& path) {
+        QString error;
+        if (write(image, pixelScale, path, &error))
+            HUD::show(QStringLiteral("Guardado como ") + QFileInfo(path).fileName(), QStringLiteral("checkmark.circle.fill"));
+        else
+            HUD::show(QStringLiteral("No se pudo guardar: ") + error, QStringLiteral("xmark.octagon"));
+    });
+    if (window) {
+        dialog->open();
+    } else {
+        dialog->exec();
+    }
 }
 
 std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,

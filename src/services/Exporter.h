@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/BeautifySettings.h"
+#include "document/Document.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -11,7 +14,14 @@
 // Final images out of the program: PNG files whose resolution records the pixel scale, named
 // after the capture's title and time, into the capture folder, a chosen file or a private
 // temporary folder. Failures come back as the text the user is shown.
+class EffectCache;
+class QWidget;
+
 namespace Exporter {
+
+// The final image of a document: its composition with the frame and every annotation, and
+// nothing of the editor, in sRGB with premultiplied alpha. Nothing when it has no pixels.
+std::optional<QImage> render(const Document& document, const BeautifySettings& beautify, EffectCache& cache);
 
 // The image marked with its resolution, 72 dpi per unit of pixel scale; pixels are unchanged.
 QImage withResolution(const QImage& image, qreal pixelScale);
@@ -25,6 +35,16 @@ bool write(const QImage& image, qreal pixelScale, const QString& path, QString* 
 
 // "Vantrope <title> <stamp>.png", or "Vantrope <stamp>.png" without a usable title.
 QString defaultFileName(const std::optional<QString>& title);
+
+// Writes into the capture folder under a fresh name, numbered when the name is taken.
+// Returns the written file's path, or nothing with error set.
+std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
+                                 const std::optional<QString>& title, QString* error = nullptr);
+
+// Asks where to save, in the capture folder under a fresh name, and writes there, replacing
+// the chosen file; says how it went in a toast. Modal to the window when there is one,
+// otherwise to the whole program.
+void savePanel(const QImage& image, qreal pixelScale, const std::optional<QString>& title, QWidget* window);
 
 // Writes into the user's private temporary folder, replacing a file of the same name.
 std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,

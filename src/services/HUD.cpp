@@ -62,10 +62,9 @@ void HUD::show(const QString &message, const QString &symbol, std::optional<QCol
         orderOut(panel);
 
     QScreen *screen = screenUnderMouse();
-    const QRect visible = screen ? screen->availableGeometry() : QRect();
-    auto *view = new HUDView(message, symbol, tint, screen ? visible.width() : 1 << 16, Compositor::isActive());
+    auto *view = new HUDView(message, symbol, tint, screen, Compositor::isActive());
     if (screen) {
-        view->setScreen(screen);
+        const QRect visible = screen->availableGeometry();
         view->move(visible.left() + (visible.width() - view->width()) / 2,
                    visible.bottom() + 1 - aboveBottom - view->height());
     }

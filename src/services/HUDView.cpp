@@ -5,10 +5,12 @@
 #include "services/SymbolIcon.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -34,7 +36,7 @@ QFont messageFont()
 
 } // namespace
 
-HUDView::HUDView(const QString &message, const QString &symbol, std::optional<QColor> tint, int maximumWidth,
+HUDView::HUDView(const QString &message, const QString &symbol, std::optional<QColor> tint, QScreen *screen,
                  bool translucent)
     : tint_(tint)
     , translucent_(translucent)
@@ -45,14 +47,18 @@ HUDView::HUDView(const QString &message, const QString &symbol, std::optional<QC
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setFocusPolicy(Qt::NoFocus);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setScreen(screen);
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1;
 
     if (!tint) {
         QLinearGradient gradient(0, 0, symbolSide, symbolSide);
         gradient.setColorAt(0, Palette::chalkWhite());
         gradient.setColorAt(1, Palette::chalkYellow());
-        symbolImage_ = SymbolIcon::tinted(symbol, QSize(symbolSide, symbolSide), devicePixelRatioF(), gradient);
+        symbolImage_ = SymbolIcon::tinted(symbol, QSize(symbolSide, symbolSide), ratio, gradient);
     }
-    layOut(message, maximumWidth);
+    layOut(message, screen ? screen->availableGeometry().width() : 1 << 16);
 }
 
 QSizeF HUDView::leadingSize() const

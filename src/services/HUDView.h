@@ -12,13 +12,16 @@
 // at most two lines. Frameless, above every window, on every desktop, click-through and never
 // focused. Translucent where a compositor blends; elsewhere an opaque capsule cut out of the
 // screen by the window's shape, so no black corners show.
+class QScreen;
+
 class HUDView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `maximumWidth` keeps the toast on its screen: a longer message wraps, then elides.
-    HUDView(const QString &message, const QString &symbol, std::optional<QColor> tint, int maximumWidth,
+    // A toast for `screen` (none: the primary one), no wider than its available area: a
+    // longer message wraps, then elides.
+    HUDView(const QString &message, const QString &symbol, std::optional<QColor> tint, QScreen *screen,
             bool translucent);
 
     // The message as shown, one entry per line.

@@ -149,9 +149,7 @@ std::optional<Settings::Snapshot> Settings::Snapshot::fromJson(const QByteArray 
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError) {
-        fail(error, QStringLiteral("El archivo no contiene JSON válido (%1, en la posición %2).")
-                        .arg(parse.errorString())
-                        .arg(parse.offset));
+        fail(error, QStringLiteral("El archivo no contiene JSON válido (error en la posición %1).").arg(parse.offset));
         return std::nullopt;
     }
     // Another program's JSON is told apart first, by its "app", so its message is the clear one.

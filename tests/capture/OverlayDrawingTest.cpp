@@ -53,6 +53,9 @@ private slots:
     void veilDarkensOutsideTheSelection();
     void colorModeHasNoVeil();
     void pressWithoutMovementShowsFrameAndDots();
+    void partialRepaintsMatchAFullRepaint_data();
+    void partialRepaintsMatchAFullRepaint();
+    void windowHighlightHasNoCornerDots();
     void hintBarOnTheDisplayUnderThePointer();
     void hintBarOnTheKeyPanelBeforeThePointerMoves();
     void hintRows_data();
@@ -121,6 +124,66 @@ void OverlayDrawingTest::pressWithoutMovementShowsFrameAndDots()
     QVERIFY(near(image.pixelColor(200, 300), Qt::white, 4)); // the corner dot's fill
     const QColor veiled = over(Qt::black, 0.38, frozenAt(view, {203, 319}));
     QVERIFY(near(image.pixelColor(203, 319), over(Qt::black, 0.72, veiled), 4)); // the label's background
+    overlay->finish(OverlayOutcome::cancelled());
+}
+
+void OverlayDrawingTest::partialRepaintsMatchAFullRepaint_data()
+{
+    QTest::addColumn<OverlayMode>("mode");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<QList<QPointF>>("path");
+    // Growing, shrinking past the start, then resting on the far edge, where the hint bar goes.
+    QTest::newRow("area drag") << OverlayMode::area << true
+                               << QList<QPointF>{{390, 300}, {150.5, 130.5}, {20, 20}, {900, 200}};
+    // The loupe opening right, then left, then above the pointer, then gone off the edge.
+    QTest::newRow("colour loupe") << OverlayMode::color << false
+                                  << QList<QPointF>{{100, 100}, {600, 100}, {300, 450}, {250, 430}, {640, 200}};
+    // From one window to the one behind it, to none, and back.
+    QTest::newRow("window highlight") << OverlayMode::window << false
+                                      << QList<QPointF>{{150, 150}, {350, 300}, {600, 20}, {150, 150}};
+}
+
+void OverlayDrawingTest::partialRepaintsMatchAFullRepaint()
+{
+    QFETCH(OverlayMode, mode);
+    QFETCH(bool, dragging);
+    QFETCH(QList<QPointF>, path);
+    const QList<WindowCandidate> windows{
+        {{1, 1, QRect(100, 100, 200, 150), {}, {}, {}, true}, QRectF(100, 100, 200, 150), QStringLiteral("Notas")},
+        {{2, 2, QRect(200, 200, 300, 200), {}, {}, {}, true}, QRectF(200, 200, 300, 200), QString()}};
+    OutcomeLog log;
+    auto overlay = makeOverlay(mode, log, windows);
+    overlay->show();
+    // The scale-1 display: the offscreen platform's screen grab drops the scale of the other.
+    OverlayView *view = viewOn(*overlay, 0);
+    QScreen *screen = view->screen();
+    const auto painted = [&] {
+        QCoreApplication::processEvents();
+        return screen->grabWindow(view->window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    sendMouse(view, QEvent::MouseMove, QPointF(100, 100), Qt::NoButton, Qt::NoButton);
+    if (dragging)
+        sendMouse(view, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+    painted();
+    for (const QPointF &p : path) {
+        sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, dragging ? Qt::LeftButton : Qt::NoButton);
+        QCOMPARE(painted(), rendered(view));
+    }
+    overlay->finish(OverlayOutcome::cancelled());
+}
+
+void OverlayDrawingTest::windowHighlightHasNoCornerDots()
+{
+    const QList<WindowCandidate> windows{
+        {{1, 1, QRect(100, 100, 200, 150), {}, {}, {}, true}, QRectF(100, 100, 200, 150), QString()}};
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::window, log, windows);
+    overlay->show();
+    OverlayView *view = viewOn(*overlay, 0);
+    sendMouse(view, QEvent::MouseMove, QPointF(150, 150), Qt::NoButton, Qt::NoButton);
+    const QImage image = rendered(view);
+    QCOMPARE(image.pixelColor(101, 101), frozenAt(view, {101, 101})); // a dot would be white here
+    QVERIFY(near(image.pixelColor(97, 150), over(Palette::brand(), 0.9, over(Qt::black, 0.38, frozenAt(view, {97, 150}))), 4));
     overlay->finish(OverlayOutcome::cancelled());
 }
 

@@ -1,90 +1,18 @@
 #include "AwaitFuture.h"
+#include "CaptureFixture.h"
 #include "ToastText.h"
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Error.h"
 #include "platform/x11/X11Session.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// One window of the helper program, as it reported it.
-struct TestWindow {
-    QString title;
-    QColor colour;
-    quint32 id = 0;
-    QRect client;   // native pixels of the root
-};
-
-// The helper program with its windows, stopped when it goes out of scope.
-class TestWindows {
-public:
-    explicit TestWindows(QList<TestWindow> windows) : windows(std::move(windows))
-    {
-        QStringList args;
-        for (const TestWindow& w : this->windows)
-            args << w.title << w.colour.name() << QString::number(w.client.x()) << QString::number(w.client.y())
-                 << QString::number(w.client.width()) << QString::number(w.client.height());
-        process.start(QStringLiteral(TEST_WINDOWS_PATH), args);
-    }
-    ~TestWindows()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-
-    // Waits for the helper's report of where its windows are.
-    bool ready()
-    {
-        for (TestWindow& w : windows) {
-            while (!process.canReadLine())
-                if (!process.waitForReadyRead(5000))
-                    return false;
-            const QStringList fields = QString::fromUtf8(process.readLine()).split(' ');
-            w.id = fields[0].toUInt();
-            w.client = QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
-        }
-        return true;
-    }
-    qint64 pid() const { return process.processId(); }
-
-    QList<TestWindow> windows;
-    QProcess process;
-};
-
-template <typename T>
-T resultOf(const QFuture<T>& future)
-{
-    if (!awaitFuture(future))
-        throw std::runtime_error("the capture did not finish");
-    return future.result();
-}
-
-QList<WindowCandidate> candidatesOf(const FrozenScreens& frozen, qint64 pid)
-{
-    QList<WindowCandidate> mine;
-    for (const WindowCandidate& candidate : frozen.windows)
-        if (candidate.window.processId == pid)
-            mine.append(candidate);
-    return mine;
-}
-
-// How many pixels of an area are not the colour.
-int mismatches(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int wrong = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            wrong += image.pixel(x, y) != colour.rgb();
-    return wrong;
-}
-
-} // namespace
 
 class X11CaptureTest : public QObject {
     Q_OBJECT
@@ -101,19 +29,20 @@ private slots:
     void closedWindowFails();
     void noXServer_data();
     void noXServer();
+    void serverGoesAway();
 
 private:
     // Red, partly covered by green on the left display; blue on the right one.
-    std::unique_ptr<TestWindows> m_windows;
-    const TestWindow& red() const { return m_windows->windows[0]; }
-    const TestWindow& blue() const { return m_windows->windows[1]; }
-    const TestWindow& green() const { return m_windows->windows[2]; }
+    std::unique_ptr<SolidWindows> m_windows;
+    const SolidWindow& red() const { return m_windows->windows[0]; }
+    const SolidWindow& blue() const { return m_windows->windows[1]; }
+    const SolidWindow& green() const { return m_windows->windows[2]; }
 };
 
 void X11CaptureTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::screens().size(), 2);
-    m_windows = std::make_unique<TestWindows>(QList<TestWindow>{
+    m_windows = std::make_unique<SolidWindows>(QList<SolidWindow>{
         {QStringLiteral("Roja — ñandú"), QColor(0xd0, 0x10, 0x10), 0, QRect(200, 150, 400, 300)},
         {QStringLiteral("Azul «ü»"), QColor(0x10, 0x30, 0xd0), 0, QRect(2200, 300, 300, 200)},
         {QStringLiteral("Verde"), QColor(0x10, 0xa0, 0x30), 0, QRect(450, 350, 300, 250)},
@@ -142,6 +71,14 @@ void X11CaptureTest::bothDisplaysFrozen()
     QCOMPARE(mismatches(left.image, redUncovered, red().colour), 0);
     QCOMPARE(mismatches(left.image, green().client, green().colour), 0);
     QCOMPARE(mismatches(right.image, blue().client.translated(-1920, 0), blue().colour), 0);
+    // Drawn onto a transparent canvas, as the renderer does, a capture stays opaque everywhere.
+    for (const FrozenDisplay& display : frozen.displays) {
+        QImage canvas(display.image.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter(&canvas).drawImage(0, 0, display.image);
+        QCOMPARE(qAlpha(canvas.pixel(10, 10)), 255);
+        QCOMPARE(qAlpha(canvas.pixel(red().client.center())), 255);
+    }
 }
 
 void X11CaptureTest::windowListFrontToBack()
@@ -150,9 +87,9 @@ void X11CaptureTest::windowListFrontToBack()
     const QList<WindowCandidate> mine = candidatesOf(frozen, m_windows->pid());
 
     QCOMPARE(mine.size(), 3);
-    const QList<const TestWindow*> frontToBack = {&green(), &blue(), &red()};
+    const QList<const SolidWindow*> frontToBack = {&green(), &blue(), &red()};
     for (int i = 0; i < 3; ++i) {
-        const TestWindow& expected = *frontToBack[i];
+        const SolidWindow& expected = *frontToBack[i];
         QCOMPARE(mine[i].window.id, expected.id);
         QCOMPARE(mine[i].title, mine[i].window.applicationName + QStringLiteral(" — ") + expected.title);
         QVERIFY(!mine[i].window.applicationName.isEmpty());
@@ -250,7 +187,7 @@ void X11CaptureTest::displayUnderMouse()
 
 void X11CaptureTest::closedWindowFails()
 {
-    auto closing = std::make_unique<TestWindows>(QList<TestWindow>{
+    auto closing = std::make_unique<SolidWindows>(QList<SolidWindow>{
         {QStringLiteral("Se cierra"), QColor(Qt::yellow), 0, QRect(1000, 600, 200, 200)}});
     QVERIFY(closing->ready());
     const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
@@ -297,6 +234,36 @@ void X11CaptureTest::noXServer()
         QFAIL("captured without an X server");
     } catch (const X11Error& error) {
         QTEST(QString::fromUtf8(error.what()), "message");
+    }
+}
+
+void X11CaptureTest::serverGoesAway()
+{
+    QTemporaryFile displayFile;
+    QVERIFY(displayFile.open());
+    QProcess server;
+    server.start(QStringLiteral("sh"), {"-c", QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 320x200x24 "
+                                                             "3>%1 2>/dev/null").arg(displayFile.fileName())});
+    QTRY_VERIFY_WITH_TIMEOUT(displayFile.size() > 0, 5000);
+    const QByteArray display = ':' + displayFile.readAll().trimmed();
+    const SessionOpener open = [display] { return X11Session::open(display); };
+
+    QCOMPARE(resultOf(ScreenCapture::captureDisplayUnderMouse(open)).image.size(), QSize(320, 200));
+    server.kill();
+    server.waitForFinished();
+
+    // The kept connection is found broken, and the next one cannot be made.
+    for (const QString& message : {QStringLiteral("Se perdió la conexión con el servidor X."),
+                                   QStringLiteral("No hay conexión con el servidor X (DISPLAY=«%1»).")
+                                       .arg(QString::fromLatin1(display))}) {
+        const QFuture<CaptureResult> capture = ScreenCapture::captureDisplayUnderMouse(open);
+        QVERIFY(awaitFuture(capture));
+        try {
+            capture.result();
+            QFAIL("captured without a server");
+        } catch (const X11Error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
     }
 }
 

@@ -86,7 +86,7 @@ void ImageEffectsTest::blurKeepsSizeFormatAndColourSpace()
 
 void ImageEffectsTest::threadedMatchesSingleThreaded()
 {
-    const QImage image = noise(613, 419); // large enough to be split between threads
+    const QImage image = noise(713, 419); // large enough to be split between threads
     QCOMPARE(ImageEffects::gaussianBlur(image, 12, Threads::all), ImageEffects::gaussianBlur(image, 12, Threads::one));
     QCOMPARE(ImageEffects::pixelate(image, 9, Threads::all), ImageEffects::pixelate(image, 9, Threads::one));
 }

@@ -4,6 +4,9 @@
 #include "editor/HoverInfo.h"
 #include "services/Settings.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,12 +34,23 @@ private slots:
     void hoverAnnouncesEverySet();
 
 private:
+    // The value under `key` in the settings file, in text.
+    QString storedValue(const QString& key) const;
+
     PrivateSettingsStore store_;
 };
 
 void EditorModelStateTest::initTestCase()
 {
     QVERIFY(QDir(store_.path()).exists());
+}
+
+QString EditorModelStateTest::storedValue(const QString& key) const
+{
+    QFile file(store_.path() + QStringLiteral("/Vantrope/Vantrope.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(key).toVariant().toString();
 }
 
 void EditorModelStateTest::startsFromTheSettings()
@@ -150,9 +164,10 @@ void EditorModelStateTest::toolRule()
     QCOMPARE(model.showArrowOptions(), opensArrowOptions);
 }
 
-// One style property: how to give the model one of two values, and that value as the settings
-// and the model hold it, in text.
+// One style property: its key in the settings file, how to give the model one of two values,
+// and that value as the settings and the model hold it, in text.
 struct StyleCase {
+    QString key;
     std::function<void(EditorModel&, bool second)> set;
     std::function<QString(const Settings&)> stored;
     std::function<QString(const EditorModel&)> held;
@@ -165,31 +180,31 @@ void EditorModelStateTest::styleIsWrittenBack_data()
 {
     QTest::addColumn<StyleCase>("style");
 
-    QTest::newRow("color") << StyleCase{
+    QTest::newRow("color") << StyleCase{"lastColor",
         [](EditorModel& m, bool second) { m.setColor(QColor(second ? "#123456" : "#FF0000")); },
         [](const Settings& s) { return s.lastColor().name(); },
         [](const EditorModel& m) { return m.color().name(); }, "#ff0000", "#123456"};
-    QTest::newRow("strokeWidth") << StyleCase{
+    QTest::newRow("strokeWidth") << StyleCase{"strokeWidth",
         [](EditorModel& m, bool second) { m.setStrokeWidth(second ? 7 : 3); },
         [](const Settings& s) { return QString::number(s.strokeWidth()); },
         [](const EditorModel& m) { return QString::number(m.strokeWidth()); }, "3", "7"};
-    QTest::newRow("arrowStyle") << StyleCase{
+    QTest::newRow("arrowStyle") << StyleCase{"arrowStyle",
         [](EditorModel& m, bool second) { m.setArrowStyle(second ? ArrowStyle::double_ : ArrowStyle::sketch); },
         [](const Settings& s) { return rawValue(s.arrowStyle()); },
         [](const EditorModel& m) { return rawValue(m.arrowStyle()); }, "sketch", "double"};
-    QTest::newRow("handwritten") << StyleCase{
+    QTest::newRow("handwritten") << StyleCase{"handwritten",
         [](EditorModel& m, bool second) { m.setHandwritten(!second); },
         [](const Settings& s) { return QVariant(s.handwritten()).toString(); },
         [](const EditorModel& m) { return QVariant(m.handwritten()).toString(); }, "true", "false"};
-    QTest::newRow("calloutText") << StyleCase{
+    QTest::newRow("calloutText") << StyleCase{"calloutText",
         [](EditorModel& m, bool second) { m.setCalloutText(!second); },
         [](const Settings& s) { return QVariant(s.calloutText()).toString(); },
         [](const EditorModel& m) { return QVariant(m.calloutText()).toString(); }, "true", "false"};
-    QTest::newRow("paletteEdge") << StyleCase{
+    QTest::newRow("paletteEdge") << StyleCase{"paletteEdge",
         [](EditorModel& m, bool second) { m.setPaletteEdge(second ? PaletteEdge::right : PaletteEdge::bottom); },
         [](const Settings& s) { return rawValue(s.paletteEdge()); },
         [](const EditorModel& m) { return rawValue(m.paletteEdge()); }, "bottom", "right"};
-    QTest::newRow("toolbarHidden") << StyleCase{
+    QTest::newRow("toolbarHidden") << StyleCase{"toolbarHidden",
         [](EditorModel& m, bool second) { m.setToolbarHidden(second); },
         [](const Settings& s) { return QVariant(s.toolbarHidden()).toString(); },
         [](const EditorModel& m) { return QVariant(m.toolbarHidden()).toString(); }, "false", "true"};
@@ -208,6 +223,7 @@ void EditorModelStateTest::styleIsWrittenBack()
     style.set(first, true);
     QCOMPARE(style.stored(Settings::shared()), style.second);
     QCOMPARE(style.held(running), style.first);
+    QCOMPARE(storedValue(style.key).toLower(), style.second.toLower());
 
     EditorModel later(makeShot(10, 10));
     QCOMPARE(style.held(later), style.second);

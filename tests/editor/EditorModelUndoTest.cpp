@@ -32,6 +32,7 @@ private slots:
     void cropMovesAnnotations();
     void cropKeepsNoExtraPixels();
     void historyReleasesImages();
+    void renderFinalDrawsDocumentAndFrame();
 
 private:
     PrivateSettingsStore store_;
@@ -315,6 +316,7 @@ void EditorModelUndoTest::crop_data()
     QTest::newRow("drawn backwards") << std::optional(QRectF(60, 50, -40, -20)) << QRect(20, 30, 40, 20);
     QTest::newRow("width 1") << std::optional(QRectF(10, 10, 1, 50)) << QRect();
     QTest::newRow("outside") << std::optional(QRectF(300, 10, 50, 50)) << QRect();
+    QTest::newRow("covers it all") << std::optional(QRectF(-1e12, -1e12, 3e12, 3e12)) << QRect(0, 0, 200, 100);
     QTest::newRow("none") << std::optional<QRectF>() << QRect();
 }
 
@@ -400,6 +402,28 @@ void EditorModelUndoTest::historyReleasesImages()
     QVERIFY(!cropped.isDetached());
     model.commit([](Document&) {});
     QVERIFY(cropped.isDetached());
+}
+
+// The final image holds the annotations and this editor's frame: padding 56 points at scale 2.
+void EditorModelUndoTest::renderFinalDrawsDocumentAndFrame()
+{
+    EditorModel model(makeShot(40, 30, 2));
+    Annotation cover = makeRect({0, 0}, {40, 30});
+    cover.filled = true;
+    model.add(cover);
+
+    const std::optional<QImage> plain = model.renderFinal();
+    QVERIFY(plain);
+    QCOMPARE(plain->size(), QSize(40, 30));
+    QCOMPARE(plain->pixelColor(20, 15), QColor(Qt::red));
+
+    BeautifySettings frame;
+    frame.enabled = true;
+    model.setBeautify(frame);
+    const std::optional<QImage> framed = model.renderFinal();
+    QVERIFY(framed);
+    QCOMPARE(framed->size(), QSize(40 + 224, 30 + 224));
+    QCOMPARE(framed->pixelColor(112 + 20, 112 + 15), QColor(Qt::red));
 }
 
 QTEST_MAIN(EditorModelUndoTest)

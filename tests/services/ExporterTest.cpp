@@ -1,5 +1,9 @@
 #include "services/Exporter.h"
 
+#include "ReadOnlyFolder.h"
+#include "document/EffectCache.h"
+#include "services/Settings.h"
+
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -8,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -55,45 +56,6 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// A folder nobody may write into, also when the tests run as root (who ignores mode bits):
-// then the folder is made immutable instead.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString& path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (::access(QFile::encodeName(path), W_OK) != 0) {
-            m_locked = true;
-            return;
-        }
-        m_fd = ::open(QFile::encodeName(path), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            m_locked = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_fd >= 0) {
-            int flags = 0;
-            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(m_fd);
-        }
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_locked = false;
-};
-
 } // namespace
 
 class ExporterTest : public QObject
@@ -101,7 +63,48 @@ class ExporterTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The settings and the default capture folder live in a home of the test's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+        QVERIFY(Settings::defaultFolder().startsWith(m_home.path()));
+    }
     void cleanup() { Exporter::setClock({}); }
+
+    void renderFinalImage_data()
+    {
+        QTest::addColumn<bool>("beautify");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("imageOrigin");
+        QTest::newRow("plain") << false << QSize(100, 50) << QPoint(0, 0);
+        QTest::newRow("framed at scale 2") << true << QSize(324, 274) << QPoint(112, 112);
+    }
+    void renderFinalImage()
+    {
+        QFETCH(bool, beautify);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, imageOrigin);
+        const Document document{sampleImage(100, 50), {}, 2};
+        BeautifySettings frame;
+        frame.enabled = beautify;
+        EffectCache cache;
+        const std::optional<QImage> image = Exporter::render(document, frame, cache);
+        QVERIFY(image);
+        QCOMPARE(image->size(), size);
+        QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image->colorSpace(), QColorSpace(QColorSpace::SRgb));
+        // Upright: the image's top rows are the composition's top rows.
+        QCOMPARE(image->pixel(imageOrigin + QPoint(10, 10)), qRgb(230, 20, 20));
+        QCOMPARE(image->pixel(imageOrigin + QPoint(10, 40)), qRgb(250, 250, 10));
+    }
+
+    void renderNothingWithoutPixels()
+    {
+        EffectCache cache;
+        QVERIFY(!Exporter::render(Document{}, BeautifySettings(), cache));
+    }
 
     void pngRoundTrip_data()
     {
@@ -256,6 +259,68 @@ private slots:
         QVERIFY(QString(name).replace(".png", " (999999).png").toUtf8().size() <= 255);
     }
 
+    void quickSaveNumbersNamesOfOneSecond_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("title") << "Notas"
+                               << QStringList{"Vantrope Notas 2024-03-05 a las 09.07.02.png",
+                                              "Vantrope Notas 2024-03-05 a las 09.07.02 (2).png",
+                                              "Vantrope Notas 2024-03-05 a las 09.07.02 (3).png"};
+        QTest::newRow(".png in the title") << "shot.png"
+                               << QStringList{"Vantrope shot.png 2024-03-05 a las 09.07.02.png",
+                                              "Vantrope shot (2).png 2024-03-05 a las 09.07.02 (2).png",
+                                              "Vantrope shot (3).png 2024-03-05 a las 09.07.02 (3).png"};
+    }
+    void quickSaveNumbersNamesOfOneSecond()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Imágenes/Capturas");
+        Settings::shared().setSaveFolder(folder);
+        Exporter::setClock([] { return kMorning; });
+        for (const QString& name : names) {
+            QString error;
+            const std::optional<QString> path = Exporter::quickSave(sampleImage(8, 8), 2, title, &error);
+            QVERIFY2(path, qPrintable(error));
+            QCOMPARE(*path, folder + '/' + name);
+        }
+        QCOMPARE(entries(folder).size(), names.size());
+    }
+
+    void quickSaveIntoUnusableFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("archivo"), "x"));
+        Settings::shared().setSaveFolder(dir.filePath("archivo/Capturas"));
+        QString error;
+        QVERIFY(!Exporter::quickSave(sampleImage(8, 8), 1, "Notas", &error));
+        QCOMPARE(error, qt_error_string(ENOTDIR));
+        QCOMPARE(entries(dir.path()), QStringList{"archivo"});
+    }
+
+    void quickSaveFallsBackFromRelativeFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "Capturas";
+    }
+    void quickSaveFallsBackFromRelativeFolder()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir workingDir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(workingDir.path());
+        const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
+        Settings::shared().setSaveFolder(folder);
+        const std::optional<QString> path = Exporter::quickSave(sampleImage(8, 8), 1, "Notas");
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).absolutePath(), Settings::defaultFolder());
+        QVERIFY(entries(workingDir.path()).isEmpty());
+        QVERIFY(QFile::remove(*path));
+    }
+
     void temporaryFileInRuntimeFolder()
     {
         QTemporaryDir runtime;
@@ -297,6 +362,9 @@ private slots:
         QCOMPARE(QFileInfo(*path).absolutePath(), folder);
         QCOMPARE(int(QFileInfo(folder).permissions() & 0x7077), 0x7000);
     }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(ExporterTest)

@@ -37,14 +37,14 @@ void GlassTest::darkGlassWithAShadowBelow()
 void GlassTest::opaqueToastIsCutToItsCapsule()
 {
     // Without a compositor the window's shape replaces transparency.
-    HUDView opaque(QStringLiteral("Copiada"), QStringLiteral("checkmark.circle.fill"), std::nullopt, 1000, false);
+    HUDView opaque(QStringLiteral("Copiada"), QStringLiteral("checkmark.circle.fill"), std::nullopt, nullptr, false);
     const QRegion shape = opaque.mask();
     QVERIFY(!shape.isEmpty());
     QVERIFY(shape.contains(opaque.rect().center()));
     QVERIFY(!shape.contains(QPoint(17, 17)));      // the capsule's rounded corner
     QVERIFY(!shape.contains(QPoint(2, opaque.height() / 2))); // the shadow margin
 
-    HUDView translucent(QStringLiteral("Copiada"), QStringLiteral("checkmark.circle.fill"), std::nullopt, 1000, true);
+    HUDView translucent(QStringLiteral("Copiada"), QStringLiteral("checkmark.circle.fill"), std::nullopt, nullptr, true);
     QVERIFY(translucent.mask().isEmpty());
     QVERIFY(translucent.testAttribute(Qt::WA_TranslucentBackground));
 }

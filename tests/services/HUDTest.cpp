@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,16 @@ void fireHide(HUDView *view)
     QMetaObject::invokeMethod(hideWork(view), "timeout");
 }
 
+// A window that counts the presses the X server delivers to it.
+class Beneath : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
 } // namespace
 
 class HUDTest : public QObject
@@ -52,6 +64,7 @@ private slots:
     void sitsAboveTheBottomOfTheScreenUnderTheMouse_data();
     void sitsAboveTheBottomOfTheScreenUnderTheMouse();
     void neverTakesFocusOrClicks();
+    void clicksReachTheWindowBeneath();
     void tintShowsADotInsteadOfTheSymbol();
     void longMessageStaysOnScreenInTwoLines();
 };
@@ -141,6 +154,28 @@ void HUDTest::neverTakesFocusOrClicks()
     QCOMPARE(QApplication::activeWindow(), &window);
 }
 
+void HUDTest::clicksReachTheWindowBeneath()
+{
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(visible.center());
+    Beneath window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(visible.adjusted(0, visible.height() / 2, 0, 0));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    HUDView *view = showOne(QStringLiteral("Copiada"));
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    const QPoint target = view->frameGeometry().center();
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
+                                QStringLiteral("click"), QStringLiteral("1")}),
+             0);
+    QTRY_COMPARE(window.presses, 1);
+    QVERIFY(view->isVisible());
+}
+
 void HUDTest::tintShowsADotInsteadOfTheSymbol()
 {
     const QColor tint(0x2B, 0xD6, 0x7B);
@@ -160,7 +195,7 @@ void HUDTest::tintShowsADotInsteadOfTheSymbol()
 void HUDTest::longMessageStaysOnScreenInTwoLines()
 {
     const QRect visible = QGuiApplication::screenAt(QCursor::pos())->availableGeometry();
-    HUDView *view = showOne(QStringLiteral("No se pudo guardar: ") + QString(400, QLatin1Char('x')).replace(
+    HUDView *view = showOne(QStringLiteral("No se pudo guardar: ") + QString(1500, QLatin1Char('x')).replace(
                                 QLatin1String("xxxxxxxxxx"), QLatin1String("/carpeta/ ")));
     QVERIFY(view);
     QVERIFY(view->width() <= visible.width());

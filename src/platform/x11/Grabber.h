@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QRect>
 
-// Reads pixels without the cursor, as QImage::Format_RGB32 in sRGB.
+// Reads pixels without the cursor, as opaque QImage::Format_ARGB32_Premultiplied in sRGB
+// (a window with an alpha channel keeps it).
 class Grabber {
 public:
     virtual ~Grabber() = default;

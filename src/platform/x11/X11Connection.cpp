@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/SegmentPool.h"
 #include "platform/x11/X11Error.h"
 
 #include <QByteArray>
@@ -11,14 +12,6 @@
 
 namespace {
 
-void failIfWayland()
-{
-    // Under XWayland the root window shows only X clients: the rest would come out black.
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-        throw X11Error(QStringLiteral(
-            "Vantrope necesita una sesión X11; la captura en Wayland aún no es compatible."));
-}
-
 bool extensionPresent(xcb_connection_t* connection, xcb_extension_t* extension)
 {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
@@ -29,7 +22,6 @@ bool extensionPresent(xcb_connection_t* connection, xcb_extension_t* extension)
 
 X11Connection::X11Connection(const QByteArray& displayName)
 {
-    failIfWayland();
     m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &m_screenNumber);
     if (xcb_connection_has_error(m_connection)) {
         xcb_disconnect(m_connection);
@@ -51,7 +43,8 @@ X11Connection::X11Connection(const QByteArray& displayName)
     const auto randr = xcb_randr_query_version(m_connection, 1, 5);
     const auto composite = xcb_composite_query_version(m_connection, 0, 2);
 
-    m_hasShm = extensionPresent(m_connection, &xcb_shm_id);
+    if (extensionPresent(m_connection, &xcb_shm_id))
+        m_segments = std::make_shared<SegmentPool>(m_connection);
     m_hasComposite = extensionPresent(m_connection, &xcb_composite_id);
     if (!xcb_ewmh_init_atoms_replies(&m_ewmh, atoms, nullptr))
         throw X11Error(QStringLiteral("El servidor X no respondió."));
@@ -68,6 +61,9 @@ X11Connection::~X11Connection()
 {
     if (!m_connection)
         return;
+    // Images made from the segments may outlive the connection.
+    if (m_segments)
+        m_segments->disconnect();
     xcb_ewmh_connection_wipe(&m_ewmh);
     xcb_disconnect(m_connection);
 }
@@ -82,6 +78,8 @@ bool X11Connection::hasCompositingManager()
 void X11Connection::check(xcb_void_cookie_t cookie)
 {
     throwIf(xcb_request_check(m_connection, cookie));
+    if (hasFailed())
+        throwLost();
 }
 
 void X11Connection::throwIf(xcb_generic_error_t* error)
@@ -91,6 +89,11 @@ void X11Connection::throwIf(xcb_generic_error_t* error)
     const int code = error->error_code;
     std::free(error);
     throw X11Error(code);
+}
+
+void X11Connection::throwLost()
+{
+    throw X11Error(QStringLiteral("Se perdió la conexión con el servidor X."));
 }
 
 // The pixels go into a QImage without conversion: 32 bits per pixel, blue in the lowest byte.

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+
+class SegmentPool;
 
 // Frees what libxcb hands out with malloc.
 struct FreeDeleter {
@@ -18,7 +21,7 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 // A private connection to the X server with the EWMH atoms and the extensions capture uses.
 class X11Connection {
 public:
-    // Throws X11Error when there is no usable X server.
+    // Throws X11Error when there is no X server.
     explicit X11Connection(const QByteArray& displayName);
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
@@ -28,33 +31,41 @@ public:
     xcb_screen_t* screen() const { return m_screen; }
     xcb_window_t root() const { return m_screen->root; }
     xcb_ewmh_connection_t& ewmh() { return m_ewmh; }
-    bool hasShm() const { return m_hasShm; }
+    bool hasFailed() const { return xcb_connection_has_error(m_connection); }
+    // Held by the one session that uses the connection.
+    std::mutex& busy() { return m_busy; }
+    // Null without MIT-SHM.
+    const std::shared_ptr<SegmentPool>& segments() const { return m_segments; }
     bool hasComposite() const { return m_hasComposite; }
     // Whether a compositing manager keeps every window's content off screen already.
     bool hasCompositingManager();
     // Bytes per pixel are 4 in every format we read.
     bool hasReadablePixels() const { return m_readablePixels; }
 
-    // Waits for a reply; an error reply is thrown as X11Error.
+    // Waits for a reply; an error reply or a lost connection is thrown as X11Error.
     template <typename Reply, typename Cookie, typename ReplyFunction>
     XcbReply<Reply> reply(Cookie cookie, ReplyFunction replyFunction)
     {
         xcb_generic_error_t* error = nullptr;
         XcbReply<Reply> answer(replyFunction(m_connection, cookie, &error));
         throwIf(error);
+        if (!answer)
+            throwLost();
         return answer;
     }
     void check(xcb_void_cookie_t cookie);
 
 private:
     void throwIf(xcb_generic_error_t* error);
+    [[noreturn]] static void throwLost();
     bool rootPixelsAreRgb32() const;
 
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
     int m_screenNumber = 0;
     xcb_ewmh_connection_t m_ewmh{};
-    bool m_hasShm = false;
+    std::mutex m_busy;
+    std::shared_ptr<SegmentPool> m_segments;
     bool m_hasComposite = false;
     bool m_readablePixels = false;
 };

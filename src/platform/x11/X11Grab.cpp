@@ -1,5 +1,6 @@
 #include "platform/x11/X11Grab.h"
 
+#include "platform/x11/SegmentPool.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Error.h"
 
@@ -7,9 +8,6 @@
 
 #include <xcb/composite.h>
 #include <xcb/shm.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <chrono>
 #include <cstring>
@@ -20,45 +18,40 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t allPlanes = ~0u;
+// The renderer's format; a 32-bit window brings its own alpha, premultiplied as X renders it.
+constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
 constexpr auto repaintDelay = 100ms;
 
-// One MIT-SHM segment that the server fills; the image keeps it until the image is gone.
-QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area, QImage::Format format)
+// Through MIT-SHM: the server writes straight into memory that the image then keeps.
+QImage readShared(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 {
-    const qsizetype bytes = qsizetype(area.width()) * area.height() * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        throw X11Error(QStringLiteral("No hay memoria compartida para la captura."));
-    void* memory = shmat(id, nullptr, 0);
-    const xcb_shm_seg_t segment = xcb_generate_id(x.get());
-    const xcb_void_cookie_t attached = xcb_shm_attach_checked(x.get(), segment, id, 0);
-    xcb_generic_error_t* attachError = xcb_request_check(x.get(), attached);
-    // Marked for removal now, so it goes away with the last detach even if we crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1) || attachError) {
-        std::free(attachError);
-        if (memory != reinterpret_cast<void*>(-1))
-            shmdt(memory);
-        throw X11Error(QStringLiteral("El servidor X no pudo usar la memoria compartida."));
+    const std::shared_ptr<SegmentPool>& pool = x.segments();
+    const SegmentPool::Segment segment = pool->take(qsizetype(area.width()) * area.height() * 4);
+    try {
+        x.reply<xcb_shm_get_image_reply_t>(xcb_shm_get_image(x.get(), drawable, area.x(), area.y(), area.width(),
+                                                             area.height(), allPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                             segment.attached, 0),
+                                           xcb_shm_get_image_reply);
+    } catch (...) {
+        pool->giveBack(segment);
+        throw;
     }
-    xcb_generic_error_t* error = nullptr;
-    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-        x.get(),
-        xcb_shm_get_image(x.get(), drawable, area.x(), area.y(), area.width(), area.height(), allPlanes,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-        &error));
-    xcb_shm_detach(x.get(), segment);
-    if (error) {
-        const int code = error->error_code;
-        std::free(error);
-        shmdt(memory);
-        throw X11Error(code);
-    }
-    return QImage(static_cast<uchar*>(memory), area.width(), area.height(), area.width() * 4, format,
-                  [](void* data) { shmdt(data); }, memory);
+    // The image hands the segment back when its last copy is gone.
+    struct Owner {
+        std::shared_ptr<SegmentPool> pool;
+        SegmentPool::Segment segment;
+    };
+    return QImage(
+        segment.memory, area.width(), area.height(), area.width() * 4, format,
+        [](void* info) {
+            auto* owner = static_cast<Owner*>(info);
+            owner->pool->giveBack(owner->segment);
+            delete owner;
+        },
+        new Owner{pool, segment});
 }
 
-QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area, QImage::Format format)
+QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 {
     const auto reply = x.reply<xcb_get_image_reply_t>(
         xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, area.x(), area.y(), area.width(),
@@ -73,16 +66,47 @@ QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area, 
     return image;
 }
 
+// The X server leaves the fourth byte of a 24-bit pixel undefined (0 in practice), which Qt
+// would take for a transparent alpha: it is set, once, here.
+// Rows have no padding (4 bytes a pixel), so it is one pass over the whole buffer.
+void makeOpaque(QImage& image)
+{
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype count = image.sizeInBytes() / 4;
+    for (qsizetype i = 0; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
 QImage read(X11Connection& x, xcb_drawable_t drawable, const QRect& area, uint8_t depth)
 {
     if (!x.hasReadablePixels())
         throw X11Error(QStringLiteral("La pantalla usa un formato de color que Vantrope no sabe leer."));
-    // A 32-bit window has an alpha channel, premultiplied as X renders it.
-    const QImage::Format format = depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage image = x.hasShm() ? readShared(x, drawable, area, format) : readCopied(x, drawable, area, format);
+    QImage image = x.segments() ? readShared(x, drawable, area) : readCopied(x, drawable, area);
+    if (depth != 32)
+        makeOpaque(image);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
+
+// Composite redirection of one window for as long as it is read.
+class Redirection {
+public:
+    Redirection(X11Connection& x, xcb_window_t window) : m_x(x), m_window(window)
+    {
+        x.check(xcb_composite_redirect_window_checked(x.get(), window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    }
+    ~Redirection()
+    {
+        xcb_composite_unredirect_window(m_x.get(), m_window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(m_x.get());
+    }
+    Redirection(const Redirection&) = delete;
+    Redirection& operator=(const Redirection&) = delete;
+
+private:
+    X11Connection& m_x;
+    xcb_window_t m_window;
+};
 
 } // namespace
 
@@ -99,8 +123,8 @@ QImage window(X11Connection& x, const WindowInfo& window)
         return area(x, window.frame);
     const auto geometry = x.reply<xcb_get_geometry_reply_t>(xcb_get_geometry(x.get(), window.frameId),
                                                             xcb_get_geometry_reply);
-    // Redirecting keeps the window's own pixels off screen; the server undoes it when we disconnect.
-    x.check(xcb_composite_redirect_window_checked(x.get(), window.frameId, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    // Redirected, the window keeps all of its pixels off screen, also where others cover it.
+    const Redirection redirection(x, window.frameId);
     // Without a compositing manager the window was drawn only where it showed; now it is told to
     // draw the rest (an Expose) and needs a moment to do so.
     if (!x.hasCompositingManager())
@@ -109,11 +133,14 @@ QImage window(X11Connection& x, const WindowInfo& window)
     x.check(xcb_composite_name_window_pixmap_checked(x.get(), window.frameId, pixmap));
     const int border = geometry->border_width;
     const QRect all(0, 0, geometry->width + 2 * border, geometry->height + 2 * border);
-    QImage image = read(x, pixmap, all, geometry->depth);
-    xcb_free_pixmap(x.get(), pixmap);
-    xcb_composite_unredirect_window(x.get(), window.frameId, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    xcb_flush(x.get());
-    return image;
+    try {
+        QImage image = read(x, pixmap, all, geometry->depth);
+        xcb_free_pixmap(x.get(), pixmap);
+        return image;
+    } catch (...) {
+        xcb_free_pixmap(x.get(), pixmap);
+        throw;
+    }
 }
 
 } // namespace X11Grab

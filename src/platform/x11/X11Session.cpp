@@ -4,16 +4,49 @@
 #include "platform/x11/X11Grab.h"
 #include "platform/x11/X11WindowList.h"
 
+#include "platform/x11/X11Error.h"
+
+#include <QHash>
+#include <QMutex>
+
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QMutex openMutex;
+QHash<QByteArray, std::shared_ptr<X11Connection>> connections;
+
+std::shared_ptr<X11Connection> connectionTo(const QByteArray& displayName)
+{
+    QMutexLocker lock(&openMutex);
+    std::shared_ptr<X11Connection>& connection = connections[displayName];
+    // A server that went away (or restarted) is connected to afresh.
+    if (!connection || connection->hasFailed())
+        connection = std::make_shared<X11Connection>(displayName);
+    return connection;
+}
+
+} // namespace
 
 std::unique_ptr<CaptureSession> X11Session::open(const QByteArray& displayName)
 {
-    return std::unique_ptr<CaptureSession>(new X11Session(std::make_unique<X11Connection>(displayName)));
+    // Under XWayland the root window shows only X clients: the rest would come out black.
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        throw X11Error(QStringLiteral(
+            "Vantrope necesita una sesión X11; la captura en Wayland aún no es compatible."));
+    return std::unique_ptr<CaptureSession>(new X11Session(connectionTo(displayName)));
 }
 
-X11Session::X11Session(std::unique_ptr<X11Connection> connection) : m_connection(std::move(connection)) {}
+X11Session::X11Session(std::shared_ptr<X11Connection> connection)
+    : m_connection(std::move(connection)), m_turn(m_connection->busy())
+{
+    // Errors of requests nobody waited for (detach, free) collect here; the session reads no events.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get()))
+        std::free(event);
+}
 
 X11Session::~X11Session() = default;
 

@@ -1,0 +1,172 @@
+// Screen capture on X11, median of 20 runs each: freezing every display (through the whole
+// operation: thread hop, own connection, MIT-SHM, window list), reading the window list, and
+// capturing one window alone, with QScreen::grabWindow of the same displays for comparison.
+//
+// It starts its own X servers, so it needs no display: Xvfb with two monitors (1920x1080 and
+// 1280x1024), the same with a compositing manager, and Xvfb with one 3840x2160 monitor, each
+// with openbox and twelve windows of another process. Run: build/bench/CaptureBench
+#include "capture/ScreenCapture.h"
+#include "platform/x11/X11Session.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int runs = 20;
+
+double medianMs(const std::function<void()>& work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::ranges::sort(times);
+    return (times[runs / 2 - 1] + times[runs / 2]) / 2;
+}
+
+template <typename T>
+T await(const QFuture<T>& future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return future.result();
+}
+
+// Runs inside one of the X servers.
+int measure(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const FrozenScreens frozen = await(ScreenCapture::freezeAllDisplays());
+    QStringList sizes;
+    for (const FrozenDisplay& display : frozen.displays)
+        sizes << QStringLiteral("%1x%2").arg(display.image.width()).arg(display.image.height());
+
+    const double freeze = medianMs([] { await(ScreenCapture::freezeAllDisplays()); });
+    const double grabWindow = medianMs([] {
+        for (QScreen* screen : QGuiApplication::screens())
+            screen->grabWindow(0);
+    });
+    double list = 0;
+    {
+        std::unique_ptr<CaptureSession> session = X11Session::open();
+        list = medianMs([&] { session->windows(); });
+    }
+    const WindowInfo picked = frozen.windows.value(0).window;
+    const double window = medianMs([&] { await(ScreenCapture::capture(picked)); });
+
+    std::printf("  displays %s, %lld window candidates\n", qPrintable(sizes.join(QStringLiteral(" + "))),
+                qlonglong(frozen.windows.size()));
+    std::printf("  freeze of all displays     %7.2f ms   (QScreen::grabWindow %7.2f ms, %.1fx)\n", freeze,
+                grabWindow, grabWindow / freeze);
+    std::printf("  window list                %7.2f ms\n", list);
+    std::printf("  one window, %dx%d   %7.2f ms\n", picked.frame.width(), picked.frame.height(), window);
+    return 0;
+}
+
+// A private X server with a window manager and windows of another program.
+class Server {
+public:
+    Server(const QString& size, const QStringList& monitors, bool compositing)
+    {
+        QTemporaryFile displayFile;
+        displayFile.open();
+        m_processes.append(start(QStringLiteral("sh"),
+                                 {"-c", QStringLiteral("exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 %1x24 "
+                                                       "3>%2 2>/dev/null")
+                                            .arg(size, displayFile.fileName())}));
+        QDeadlineTimer deadline(5000);
+        while (displayFile.size() == 0 && !deadline.hasExpired())
+            QThread::msleep(20);
+        m_display = QStringLiteral(":") + QString::fromLatin1(displayFile.readAll()).trimmed();
+        m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+        m_environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        for (const QString& monitor : monitors)
+            run(QStringLiteral("xrandr"), QStringList{"--setmonitor"} + monitor.split(' '));
+        m_processes.append(start(QStringLiteral("openbox"), {}));
+        // Windows mapped before the window manager runs would stay unmanaged.
+        QThread::msleep(500);
+        if (compositing)
+            m_processes.append(start(QStringLiteral("xcompmgr"), {}));
+        QStringList windows;
+        for (int i = 0; i < 12; ++i)
+            windows << QStringLiteral("Ventana %1").arg(i) << QColor::fromHsv(i * 30, 200, 200).name()
+                    << QString::number(60 + 70 * i) << QString::number(80 + 40 * i) << "800" << "600";
+        QProcess* helper = start(QStringLiteral(SOLID_WINDOWS_PATH), windows);
+        helper->waitForReadyRead(10000);
+        QThread::msleep(300);
+        m_processes.append(helper);
+    }
+    ~Server()
+    {
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+            (*it)->kill();
+            (*it)->waitForFinished();
+            delete *it;
+        }
+    }
+
+    void run(const QString& program, const QStringList& args)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, args);
+        process.waitForFinished(-1);
+    }
+
+private:
+    QProcess* start(const QString& program, const QStringList& args)
+    {
+        auto* process = new QProcess;
+        process->setProcessEnvironment(m_environment);
+        process->start(program, args);
+        process->waitForStarted();
+        return process;
+    }
+
+    QString m_display;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    QList<QProcess*> m_processes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--measure")
+        return measure(argc, argv);
+    QCoreApplication app(argc, argv);
+    const QStringList twoMonitors = {"left 1920/508x1080/286+0+0 screen", "right 1280/339x1024/271+1920+0 none"};
+    const struct {
+        const char* title;
+        QString size;
+        QStringList monitors;
+        bool compositing;
+    } setups[] = {
+        {"two monitors, no compositing manager (one window waits 100 ms for its repaint)", "3200x1080",
+         twoMonitors, false},
+        {"two monitors, xcompmgr", "3200x1080", twoMonitors, true},
+        {"one 3840x2160 monitor, no compositing manager", "3840x2160", {}, false},
+    };
+    for (const auto& setup : setups) {
+        std::printf("%s\n", setup.title);
+        std::fflush(stdout);
+        Server server(setup.size, setup.monitors, setup.compositing);
+        server.run(QCoreApplication::applicationFilePath(), {"--measure", "-platform", "xcb"});
+    }
+    std::printf("targets: 4K freeze <= 15 ms, window list <= 5 ms\n");
+    return 0;
+}

@@ -1,0 +1,216 @@
+#include "document/Renderer.h"
+
+#include "document/Draw.h"
+#include "document/EditNodes.h"
+#include "document/Shadow.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const Annotation *findAnnotation(const Document &document, const std::optional<QUuid> &id)
+{
+    if (!id)
+        return nullptr;
+    const auto found = std::find_if(document.annotations.cbegin(), document.annotations.cend(),
+                                    [&id](const Annotation &a) { return a.id == *id; });
+    return found == document.annotations.cend() ? nullptr : &*found;
+}
+
+QPainterPath roundedRect(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (radius > 0)
+        path.addRoundedRect(rect, radius, radius);
+    else
+        path.addRect(rect);
+    return path;
+}
+
+struct FrameShadow {
+    QPainterPath shape;
+    qreal blur = 0;
+    QPointF offset;
+    int step = 1;
+    qreal margin = 0;
+    QImage layer;
+};
+
+// The shadow alone, without the shape, of a shape in device pixels whose bounds start at
+// (0, 0). The blur runs over tens of pixels, so the layer is made at 1/step of the device
+// resolution; the canvas redraws the same frame many times, so the last one is kept.
+const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur, QPointF offset)
+{
+    static FrameShadow cached;
+    const int step = std::clamp(int(blur / 16), 1, 8);
+    if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.offset != offset
+        || cached.step != step) {
+        const qreal margin = 1.5 * blur + std::max(std::abs(offset.x()), std::abs(offset.y())) + step;
+        const QSizeF size = (shape.boundingRect().size() + QSizeF(2 * margin, 2 * margin)) / step;
+        QImage layer(qCeil(size.width()), qCeil(size.height()), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(1.0 / step, 1.0 / step);
+        painter.translate(margin, margin);
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), offset / step, blur / step};
+        // Shadow paints the content into its mask and then onto the painter: only the mask.
+        shadow.draw(painter, shape.boundingRect(), [&painter, &shape](QPainter &p) {
+            if (&p != &painter)
+                p.fillPath(shape, Qt::black);
+        });
+        painter.end();
+        cached = FrameShadow{shape, blur, offset, step, margin, layer};
+    }
+    return cached;
+}
+
+// The soft shadow of the image's shape. Only the part outside the shape is painted, so that
+// transparent pixels of the image show the background and not a black fill under them.
+void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
+{
+    const qreal ds = Draw::deviceScale(ctx);
+    QPainterPath device = ctx.deviceTransform().map(shape);
+    const QPointF origin = device.boundingRect().topLeft();
+    device.translate(-origin);
+    const FrameShadow &shadow = frameShadow(device, 44 * pixelScale * ds, QPointF(0, 14 * pixelScale * ds));
+
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    const qreal reach = shadow.margin / ds;
+    outside.addRect(shape.boundingRect().adjusted(-reach, -reach, reach, reach));
+    outside.addPath(shape);
+    // Device pixels over the device pixel ratio: the painter's untransformed units.
+    const qreal dpr = ctx.device()->devicePixelRatio();
+    const QRectF target((origin - QPointF(shadow.margin, shadow.margin)) / dpr,
+                        QSizeF(shadow.layer.size()) * shadow.step / dpr);
+    ctx.save();
+    ctx.setClipPath(outside, Qt::IntersectClip);
+    ctx.setTransform(QTransform());
+    ctx.setRenderHint(QPainter::SmoothPixmapTransform);
+    ctx.drawImage(target, shadow.layer);
+    ctx.restore();
+}
+
+void drawSelectionBox(const Annotation &annotation, QPainter &ctx)
+{
+    const qreal ds = Draw::deviceScale(ctx);
+    const qreal width = 1.5 / ds;
+    QPen pen(Palette::brand(), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    // Qt measures dashes in pen widths.
+    pen.setDashPattern({5 / ds / width, 4 / ds / width});
+    ctx.save();
+    ctx.setPen(pen);
+    ctx.setBrush(Qt::NoBrush);
+    ctx.drawRect(annotation.bounds());
+    ctx.restore();
+}
+
+void drawBorder(const QRectF &image, qreal radius, qreal pixelScale, QPainter &ctx)
+{
+    const qreal inset = 0.5 * pixelScale;
+    ctx.save();
+    ctx.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.22), pixelScale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    ctx.setBrush(Qt::NoBrush);
+    ctx.drawPath(roundedRect(image.adjusted(inset, inset, -inset, -inset), std::max(radius - inset, 0.0)));
+    ctx.restore();
+}
+
+} // namespace
+
+namespace Renderer {
+
+qreal padding(const Document &document, const BeautifySettings &beautify)
+{
+    // std::round takes halves away from zero.
+    return beautify.enabled ? std::round(document.pixelScale * beautify.padding) : 0;
+}
+
+QSizeF compositionSize(const Document &document, const BeautifySettings &beautify)
+{
+    const qreal p = padding(document, beautify);
+    return document.imageSize() + QSizeF(2 * p, 2 * p);
+}
+
+QRectF imageRect(const Document &document, const BeautifySettings &beautify)
+{
+    const qreal p = padding(document, beautify);
+    return QRectF(QPointF(p, p), document.imageSize());
+}
+
+void draw(const Document &document, const BeautifySettings &beautify, EffectCache &cache, QPainter &ctx)
+{
+    draw(document, beautify, cache, Overlay(), ctx);
+}
+
+void draw(const Document &d, const BeautifySettings &b, EffectCache &cache, const Overlay &o, QPainter &ctx)
+{
+    const qreal ps = d.pixelScale;
+    const qreal p = padding(d, b);
+    const QRectF image = imageRect(d, b);
+    const qreal radius = b.enabled ? ps * b.cornerRadius : 0;
+    const QPainterPath shape = roundedRect(image, radius);
+
+    ctx.save();
+    ctx.setRenderHint(QPainter::Antialiasing);
+    if (b.enabled) {
+        const QList<Palette::Gradient> &gradients = Palette::gradients();
+        if (b.gradient >= 0 && b.gradient < gradients.size())
+            drawGradient(gradients[b.gradient], QRectF(QPointF(0, 0), compositionSize(d, b)), ctx);
+        if (b.shadow)
+            drawImageShadow(shape, ps, ctx);
+    }
+
+    ctx.save();
+    ctx.setClipPath(shape, Qt::IntersectClip);
+    ctx.setRenderHint(QPainter::SmoothPixmapTransform);
+    Draw::image(d.image, image, ctx);
+    ctx.translate(p, p);
+    for (const Annotation &annotation : d.annotations) {
+        if (annotation.id != o.hiddenID)
+            drawAnnotation(annotation, d, cache, ctx, true);
+    }
+    if (o.draft)
+        drawAnnotation(*o.draft, d, cache, ctx, o.draft->id != o.glyphlessID);
+    if (const Annotation *selected = findAnnotation(d, o.selectedID))
+        drawSelectionBox(*selected, ctx);
+    if (const Annotation *noded = findAnnotation(d, o.nodesFor); noded && noded->hasNodes())
+        drawNodes(*noded, o.pointScale, ctx);
+    if (o.crop)
+        drawCropOverlay(*o.crop, d.imageSize(), ctx);
+    ctx.restore();
+
+    if (b.enabled && b.border)
+        drawBorder(image, radius, ps, ctx);
+    ctx.restore();
+}
+
+void drawGradient(const Palette::Gradient &gradient, const QRectF &rect, QPainter &ctx)
+{
+    if (gradient.colors.isEmpty())
+        return;
+    QLinearGradient run(rect.topLeft(), rect.bottomRight());
+    run.setSpread(QGradient::PadSpread);
+    const qsizetype last = gradient.colors.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i)
+        run.setColorAt(last > 0 ? qreal(i) / last : 0, gradient.colors[i]);
+
+    const QPointF centre(rect.left() + 0.18 * rect.width(), rect.top() + 0.1 * rect.height());
+    QRadialGradient glow(centre, 0.7 * std::max(rect.width(), rect.height()));
+    glow.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22));
+    glow.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+
+    ctx.save();
+    ctx.setClipRect(rect, Qt::IntersectClip);
+    ctx.fillRect(rect, run);
+    ctx.fillRect(rect, glow);
+    ctx.restore();
+}
+
+} // namespace Renderer
