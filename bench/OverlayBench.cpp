@@ -81,9 +81,11 @@ double firstFrameMs(const FrozenScreens &screens)
     return ms;
 }
 
-double dragRepaintMs(const FrozenScreens &screens)
+// A drag in area mode, or the loupe following the pointer in colour mode.
+double pointerRepaintMs(const FrozenScreens &screens, OverlayMode mode)
 {
-    CaptureOverlayController overlay(OverlayMode::area, screens, nullptr);
+    const Qt::MouseButtons held = mode == OverlayMode::area ? Qt::LeftButton : Qt::NoButton;
+    CaptureOverlayController overlay(mode, screens, nullptr);
     overlay.show();
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
@@ -92,7 +94,9 @@ double dragRepaintMs(const FrozenScreens &screens)
         QMouseEvent event(type, pos, view->mapToGlobal(pos), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
     };
-    send(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(300, 200), Qt::NoButton, Qt::NoButton);
+    if (held)
+        send(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, held);
     PaintCounter counter;
     view->installEventFilter(&counter);
     QList<double> times;
@@ -101,7 +105,7 @@ double dragRepaintMs(const FrozenScreens &screens)
         const int painted = counter.painted;
         QElapsedTimer timer;
         timer.start();
-        send(QEvent::MouseMove, QPointF(600 + i * 7, 400 + i * 5), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPointF(600 + i * 7, 400 + i * 5), Qt::NoButton, held);
         while (counter.painted == painted)
             QCoreApplication::processEvents();
         times.append(timer.nsecsElapsed() / 1e6);
@@ -136,10 +140,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < 9; ++i)
         first.append(firstFrameMs(screens));
     const double firstFrame = median(first);
-    const double drag = dragRepaintMs(screens);
+    const double drag = pointerRepaintMs(screens, OverlayMode::area);
+    const double loupe = pointerRepaintMs(screens, OverlayMode::color);
     std::printf("first painted frame of every panel: %.1f ms (target %.0f ms, %.2fx of it)\n", firstFrame,
                 firstFrameTargetMs, firstFrame / firstFrameTargetMs);
     std::printf("one repaint while dragging:         %.1f ms (target %.0f ms, %.2fx of it)\n", drag,
                 dragRepaintTargetMs, drag / dragRepaintTargetMs);
+    std::printf("one pointer move in colour mode:    %.1f ms\n", loupe);
     return 0;
 }

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr qreal cornerRadius = 16;
+// The body's shadow: 6 down, blurred by 18, in logical pixels.
+constexpr qreal shadowOffset = 6;
+constexpr qreal shadowBlur = 18;
 
 QPainterPath roundedBox(const QRectF &box)
 {
@@ -28,7 +31,7 @@ void drawBody(QPainter &ctx, const QRectF &box)
 {
     // Shadows are sized in device pixels; this one should look the same at every scale.
     const qreal scale = Draw::deviceScale(ctx);
-    const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.45f), QPointF(0, 6 * scale), 18 * scale};
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.45f), QPointF(0, shadowOffset * scale), shadowBlur * scale};
     shadow.draw(ctx, box, [&box](QPainter &painter) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -69,14 +72,23 @@ void drawGrid(QPainter &ctx, const QRectF &box)
     ctx.drawRect(cell.adjusted(-0.75, -0.75, 0.75, 0.75));
 }
 
+QFont readoutFont(const QPaintDevice *device)
+{
+    return OverlayPainter::font(QFontDatabase::FixedFont, 11, QFont::Medium, device);
+}
+
+QRectF readoutRect(const QString &text, const QRectF &box, const QPaintDevice *device)
+{
+    const qreal tw = QFontMetricsF(readoutFont(device), device).horizontalAdvance(text);
+    return {box.left(), box.bottom() + 8, std::max(tw + 34, Magnifier::boxSize), 24};
+}
+
 void drawReadout(QPainter &ctx, const std::optional<QColor> &color, const QPoint &pixel, const QRectF &box)
 {
     const QString text = Magnifier::label(color, pixel);
-    const QFont font = OverlayPainter::font(QFontDatabase::FixedFont, 11, QFont::Medium, ctx.device());
+    const QFont font = readoutFont(ctx.device());
     const QFontMetricsF metrics(font, ctx.device());
-    const qreal tw = metrics.horizontalAdvance(text);
-    const qreal th = metrics.height();
-    const QRectF pill(box.left(), box.bottom() + 8, std::max(tw + 34, Magnifier::boxSize), 24);
+    const QRectF pill = readoutRect(text, box, ctx.device());
     Draw::pill(pill, QColor::fromRgbF(0, 0, 0, 0.75f), ctx);
     ctx.save();
     ctx.setRenderHint(QPainter::Antialiasing);
@@ -87,7 +99,7 @@ void drawReadout(QPainter &ctx, const std::optional<QColor> &color, const QPoint
     }
     ctx.setFont(font);
     ctx.setPen(Qt::white);
-    ctx.drawText(QPointF(pill.left() + 24, pill.center().y() - th / 2 + metrics.ascent()), text);
+    ctx.drawText(QPointF(pill.left() + 24, pill.center().y() - metrics.height() / 2 + metrics.ascent()), text);
     ctx.restore();
 }
 
@@ -111,6 +123,15 @@ QString label(const std::optional<QColor> &color, const QPoint &pixel)
 {
     const QString hex = color ? hexString(*color) : QStringLiteral("—");
     return hex + QStringLiteral("   %1, %2").arg(pixel.x()).arg(pixel.y());
+}
+
+QRectF area(const QImage &image, qreal pixelScale, const QPointF &p, const QRectF &bounds, const QPaintDevice *device)
+{
+    const QPoint pixel = pixelAt(p, pixelScale);
+    const QRectF frame = box(p, bounds);
+    const qreal reach = shadowBlur + shadowOffset;
+    const QString text = label(PixelSampler::color(image, pixel.x(), pixel.y()), pixel);
+    return frame.adjusted(-reach, -reach, reach, reach) | readoutRect(text, frame, device);
 }
 
 void draw(QPainter &ctx, const QImage &image, qreal pixelScale, const QPointF &p, const QRectF &bounds)

@@ -25,6 +25,9 @@ QRectF box(const QPointF &p, const QRectF &bounds);
 // "#RRGGBB   x, y", with "—" for a pixel that has no colour.
 QString label(const std::optional<QColor> &color, const QPoint &pixel);
 
+// Everything draw() may touch for a pointer at `p`, shadow included.
+QRectF area(const QImage &image, qreal pixelScale, const QPointF &p, const QRectF &bounds, const QPaintDevice *device);
+
 void draw(QPainter &ctx, const QImage &image, qreal pixelScale, const QPointF &p, const QRectF &bounds);
 
 }

@@ -129,9 +129,9 @@ void OverlayView::mouseMoved(const QPointF &location)
         mouseEntered(location);
         return;
     }
+    const QRegion before = pointerArea();
     m_mouse = location;
-    if (m_controller)
-        m_controller->refreshAll();
+    update(before + pointerArea());
 }
 
 void OverlayView::mouseEntered(const QPointF &location)
@@ -171,13 +171,13 @@ void OverlayView::mouseDragged(const QPointF &location, bool shift)
 {
     if (!m_dragStart)
         return;
-    const QRegion before = dragArea();
+    const QRegion before = pointerArea();
     QPointF p(std::clamp(location.x(), 0.0, qreal(width())), std::clamp(location.y(), 0.0, qreal(height())));
     if (shift)
         p = OverlayGeometry::squared(*m_dragStart, p);
     m_dragCurrent = p;
     m_mouse = p;
-    update(before + dragArea());
+    update(before + pointerArea());
 }
 
 void OverlayView::mouseUp()
@@ -269,9 +269,11 @@ QString OverlayView::sizeLabel(const QRectF &sel) const
     return OverlayPainter::sizeText(OverlayGeometry::cropRect(sel, m_display.pixelScale, m_display.image.size()).size());
 }
 
-// A drag step repaints only what it can change, each time with the whole of draw() clipped to
-// it: a full 4K repaint and its copy to the screen take longer than a pointer move.
-QRegion OverlayView::dragArea() const
+// A pointer move repaints only what it can change, each time with the whole of draw() clipped
+// to it: two full 4K repaints and their copies to the screen take longer than a pointer move.
+// Other views keep their pixels: what they show depends on their own pointer, and entering one
+// (the only way its pointer or the key panel change) redraws them all.
+QRegion OverlayView::pointerArea() const
 {
     const QRectF bounds = rect();
     const OverlayMode mode = m_controller ? m_controller->mode() : OverlayMode::area;
@@ -280,6 +282,10 @@ QRegion OverlayView::dragArea() const
     if (const std::optional<QRectF> sel = selection()) {
         area += sel->adjusted(-6, -6, 6, 6).toAlignedRect();
         area += OverlayPainter::sizeLabelRect(*sel, bounds, sizeLabel(*sel), this).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (m_mouse && mode == OverlayMode::color) {
+        const QRectF loupe = Magnifier::area(m_display.image, m_display.pixelScale, *m_mouse, bounds, this);
+        area += loupe.toAlignedRect().adjusted(-1, -1, 1, 1);
     }
     return area;
 }

@@ -57,7 +57,7 @@ private:
 
     std::optional<QRectF> selection() const;
     QString sizeLabel(const QRectF &sel) const;
-    QRegion dragArea() const;
+    QRegion pointerArea() const;
     void draw(QPainter &ctx) const;
     void drawLoupe(const QPointF &p, QPainter &ctx) const;
 

@@ -200,47 +200,52 @@ QImage pixelate(const QImage &source, qreal block, Threads threads)
     block = std::max<qreal>(block, 1);
 
     // A pixel belongs to the block that holds its centre; rows count up from the bottom edge.
-    std::vector<int> columnBlock(width);
-    for (int x = 0; x < width; ++x)
-        columnBlock[x] = int(std::floor((x + 0.5) / block));
-    const auto rowBlock = [&](int y) { return int(std::floor((height - y - 0.5) / block)); };
-    const int blocksAcross = columnBlock.back() + 1;
+    // Blocks are runs of whole columns and bands of whole rows.
+    const auto starts = [](int count, const auto &blockOf) {
+        std::vector<int> first;
+        for (int i = 0; i < count; ++i)
+            if (i == 0 || blockOf(i) != blockOf(i - 1))
+                first.push_back(i);
+        first.push_back(count);
+        return first;
+    };
+    const std::vector<int> columnStart = starts(width, [block](int x) { return std::floor((x + 0.5) / block); });
+    const std::vector<int> bandStart =
+        starts(height, [block, height](int y) { return std::floor((height - y - 0.5) / block); });
+    const int blocksAcross = int(columnStart.size()) - 1;
 
-    // Bands of rows that share one block row; each band is independent of the others.
-    std::vector<int> bandStart;
-    for (int y = 0; y < height; ++y)
-        if (y == 0 || rowBlock(y) != rowBlock(y - 1))
-            bandStart.push_back(y);
-    bandStart.push_back(height);
-
+    const uchar *const in = input.constBits();
+    uchar *const out = result.bits(); // detached once here, not in every thread
+    const qsizetype inStride = input.bytesPerLine();
+    const qsizetype outStride = result.bytesPerLine();
     const int bands = int(bandStart.size()) - 1;
     forEachSlice(bands, threads, qsizetype(width) * height, [&](int first, int last) {
         std::vector<std::array<uint64_t, 4>> sums(blocksAcross);
-        std::vector<uint32_t> counts(blocksAcross);
         std::vector<QRgb> colours(blocksAcross);
         for (int b = first; b < last; ++b) {
             std::fill(sums.begin(), sums.end(), std::array<uint64_t, 4>{});
-            std::fill(counts.begin(), counts.end(), 0);
             for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(input.constScanLine(y));
-                for (int x = 0; x < width; ++x) {
-                    auto &sum = sums[columnBlock[x]];
-                    sum[0] += qAlpha(row[x]);
-                    sum[1] += qRed(row[x]);
-                    sum[2] += qGreen(row[x]);
-                    sum[3] += qBlue(row[x]);
-                    ++counts[columnBlock[x]];
+                const auto *row = reinterpret_cast<const QRgb *>(in + y * inStride);
+                for (int k = 0; k < blocksAcross; ++k) {
+                    auto &sum = sums[k];
+                    for (int x = columnStart[k]; x < columnStart[k + 1]; ++x) {
+                        sum[0] += qAlpha(row[x]);
+                        sum[1] += qRed(row[x]);
+                        sum[2] += qGreen(row[x]);
+                        sum[3] += qBlue(row[x]);
+                    }
                 }
             }
+            const uint64_t rows = bandStart[b + 1] - bandStart[b];
             for (int k = 0; k < blocksAcross; ++k) {
-                const uint64_t n = counts[k];
+                const uint64_t n = rows * uint64_t(columnStart[k + 1] - columnStart[k]);
                 const auto mean = [n](uint64_t sum) { return int((sum + n / 2) / n); };
                 colours[k] = qRgba(mean(sums[k][1]), mean(sums[k][2]), mean(sums[k][3]), mean(sums[k][0]));
             }
             for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
-                for (int x = 0; x < width; ++x)
-                    row[x] = colours[columnBlock[x]];
+                auto *row = reinterpret_cast<QRgb *>(out + y * outStride);
+                for (int k = 0; k < blocksAcross; ++k)
+                    std::fill(row + columnStart[k], row + columnStart[k + 1], colours[k]);
             }
         }
     });

@@ -40,36 +40,40 @@ QImage tint(const QImage &alphaMask, const QColor &color)
 
 void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
 {
-    if (color.alpha() > 0 && bounds.isValid() && painter.device()) {
-        const qreal sigma = std::max<qreal>(blur, 0) / 2;
-        const qreal margin = std::ceil(3 * sigma) + 1;
-        const QTransform toDevice = painter.deviceTransform();
-        // Only the part whose shadow can land on the device is worth a layer.
-        const QRectF visible = deviceArea(*painter.device())
-                                   .translated(-offset)
-                                   .adjusted(-margin, -margin, margin, margin);
-        const QRect layerRect = toDevice.mapRect(bounds)
-                                    .adjusted(-margin, -margin, margin, margin)
-                                    .intersected(visible)
-                                    .toAlignedRect();
-        if (!layerRect.isEmpty()) {
-            QImage mask(layerRect.size(), QImage::Format_Alpha8);
-            mask.fill(0);
-            {
-                QPainter layer(&mask);
-                layer.setRenderHints(painter.renderHints());
-                layer.setTransform(toDevice * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
-                content(layer);
-            }
-            QImage tinted = tint(ImageEffects::gaussianBlur(mask, sigma), color);
-            const qreal dpr = painter.device()->devicePixelRatio();
-            tinted.setDevicePixelRatio(dpr);
-            painter.save();
-            painter.setTransform(QTransform());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
-            painter.drawImage(QPointF(layerRect.topLeft()) / dpr + offset / dpr, tinted);
-            painter.restore();
-        }
+    const qreal sigma = std::max<qreal>(blur, 0) / 2;
+    const qreal margin = std::ceil(3 * sigma) + 1;
+    const qreal reach = margin + std::abs(offset.x()) + std::abs(offset.y());
+    const QRect layerRect = painter.device() && bounds.isValid()
+        ? painter.deviceTransform()
+              .mapRect(bounds)
+              .adjusted(-margin, -margin, margin, margin)
+              .intersected(deviceArea(*painter.device()).adjusted(-reach, -reach, reach, reach))
+              .toAlignedRect()
+        : QRect();
+    if (color.alpha() == 0 || layerRect.isEmpty()) {
+        content(painter);
+        return;
     }
-    content(painter);
+    // The content is drawn once, into a device-pixel layer whose alpha casts the shadow; the
+    // layer then goes over its shadow.
+    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
+        content(layerPainter);
+    }
+    QImage shadow = tint(ImageEffects::gaussianBlur(layer.convertToFormat(QImage::Format_Alpha8), sigma), color);
+    const qreal dpr = painter.device()->devicePixelRatio();
+    shadow.setDevicePixelRatio(dpr);
+    layer.setDevicePixelRatio(dpr);
+    const QPointF topLeft = QPointF(layerRect.topLeft()) / dpr;
+    painter.save();
+    painter.setTransform(QTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
+    painter.drawImage(topLeft + offset / dpr, shadow);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(topLeft, layer);
+    painter.restore();
 }

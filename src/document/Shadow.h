@@ -16,7 +16,8 @@ struct Shadow {
     QPointF offset;
     qreal blur = 0; // about twice the Gaussian's standard deviation
 
-    // Paints the shadow of `content` and then `content` itself. `bounds`, in the painter's user
-    // space, must cover everything content paints (strokes included).
+    // Paints the shadow of `content` and then `content` itself, both through one layer over
+    // `bounds` (in the painter's user space), which must cover everything content paints,
+    // strokes included: what falls outside is cut off.
     void draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
 };

@@ -1,6 +1,7 @@
 #include "editor/EditorModel.h"
 
 #include "document/Palette.h"
+#include "services/Exporter.h"
 #include "services/Settings.h"
 
 #include <QtMath>
@@ -294,3 +295,5 @@ void EditorModel::applyCrop()
     setCropRect(std::nullopt);
     setTool(Tool::arrow);
 }
+
+std::optional<QImage> EditorModel::renderFinal() { return Exporter::render(doc_, beautify_, cache_); }

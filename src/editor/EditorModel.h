@@ -120,6 +120,10 @@ public:
     // Crops to the pending crop rectangle, or drops one too small to use.
     void applyCrop();
 
+    // The flattened image with this editor's frame, for copy, save and pin; nothing when no
+    // bitmap can be made.
+    std::optional<QImage> renderFinal();
+
 signals:
     void changed();
     void paletteEdgeChanged(PaletteEdge edge);

@@ -14,6 +14,8 @@ private slots:
     void enteringAViewMakesItsPanelKey();
     void finishesExactlyOnce();
     void secondOverlayNeverStarts();
+    void droppedWhileUpGivesEverythingBack();
+    void missingDisplayEndsAtOnce();
     void toggleWindowMode_data();
     void toggleWindowMode();
     void windowAt_data();
@@ -137,6 +139,36 @@ void OverlayControllerTest::secondOverlayNeverStarts()
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
 
     first->finish(OverlayOutcome::cancelled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void OverlayControllerTest::droppedWhileUpGivesEverythingBack()
+{
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::area, log);
+    overlay->show();
+    const QPointer<OverlayWindow> panel = overlay->windows().first();
+    overlay.reset();
+
+    QVERIFY(log.outcomes.isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!QWidget::keyboardGrabber());
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!CaptureOverlayController::running());
+}
+
+void OverlayControllerTest::missingDisplayEndsAtOnce()
+{
+    // A display whose screen went away between the freeze and the overlay.
+    FrozenScreens frozen = frozenScreens();
+    frozen.displays[1].screen = nullptr;
+    QList<OverlayOutcome> outcomes;
+    CaptureOverlayController overlay(OverlayMode::area, frozen,
+                                     [&outcomes](const OverlayOutcome &outcome) { outcomes.append(outcome); });
+    overlay.show();
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes.first().kind, OverlayOutcome::Kind::cancelled);
+    QVERIFY(overlay.windows().isEmpty());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 

@@ -53,7 +53,8 @@ private slots:
     void veilDarkensOutsideTheSelection();
     void colorModeHasNoVeil();
     void pressWithoutMovementShowsFrameAndDots();
-    void dragRepaintsMatchAFullRepaint();
+    void partialRepaintsMatchAFullRepaint_data();
+    void partialRepaintsMatchAFullRepaint();
     void hintBarOnTheDisplayUnderThePointer();
     void hintBarOnTheKeyPanelBeforeThePointerMoves();
     void hintRows_data();
@@ -125,10 +126,32 @@ void OverlayDrawingTest::pressWithoutMovementShowsFrameAndDots()
     overlay->finish(OverlayOutcome::cancelled());
 }
 
-void OverlayDrawingTest::dragRepaintsMatchAFullRepaint()
+void OverlayDrawingTest::partialRepaintsMatchAFullRepaint_data()
 {
+    QTest::addColumn<OverlayMode>("mode");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<QList<QPointF>>("path");
+    // Growing, shrinking past the start, then resting on the far edge, where the hint bar goes.
+    QTest::newRow("area drag") << OverlayMode::area << true
+                               << QList<QPointF>{{390, 300}, {150.5, 130.5}, {20, 20}, {900, 200}};
+    // The loupe opening right, then left, then above the pointer, then gone off the edge.
+    QTest::newRow("colour loupe") << OverlayMode::color << false
+                                  << QList<QPointF>{{100, 100}, {600, 100}, {300, 450}, {250, 430}, {640, 200}};
+    // From one window to the one behind it, to none, and back.
+    QTest::newRow("window highlight") << OverlayMode::window << false
+                                      << QList<QPointF>{{150, 150}, {350, 300}, {600, 20}, {150, 150}};
+}
+
+void OverlayDrawingTest::partialRepaintsMatchAFullRepaint()
+{
+    QFETCH(OverlayMode, mode);
+    QFETCH(bool, dragging);
+    QFETCH(QList<QPointF>, path);
+    const QList<WindowCandidate> windows{
+        {{1, 1, QRect(100, 100, 200, 150), {}, {}, {}, true}, QRectF(100, 100, 200, 150), QStringLiteral("Notas")},
+        {{2, 2, QRect(200, 200, 300, 200), {}, {}, {}, true}, QRectF(200, 200, 300, 200), QString()}};
     OutcomeLog log;
-    auto overlay = makeOverlay(OverlayMode::area, log);
+    auto overlay = makeOverlay(mode, log, windows);
     overlay->show();
     // The scale-1 display: the offscreen platform's screen grab drops the scale of the other.
     OverlayView *view = viewOn(*overlay, 0);
@@ -137,11 +160,12 @@ void OverlayDrawingTest::dragRepaintsMatchAFullRepaint()
         QCoreApplication::processEvents();
         return screen->grabWindow(view->window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    sendMouse(view, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, QPointF(100, 100), Qt::NoButton, Qt::NoButton);
+    if (dragging)
+        sendMouse(view, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
     painted();
-    // Growing, shrinking past the start, then resting on the far edge, where the hint bar goes.
-    for (const QPointF &p : {QPointF(390, 300), QPointF(150.5, 130.5), QPointF(20, 20), QPointF(900, 200)}) {
-        sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    for (const QPointF &p : path) {
+        sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, dragging ? Qt::LeftButton : Qt::NoButton);
         QCOMPARE(painted(), rendered(view));
     }
     overlay->finish(OverlayOutcome::cancelled());

@@ -35,6 +35,7 @@ private slots:
     void colorPickOnHighDensityDisplay();
     void rightClickCancels();
     void outcomeIsDeliveredOnce();
+    void completionMayDropTheController();
     void withoutControllerNothingIsPicked();
 };
 
@@ -313,6 +314,28 @@ void OverlayViewTest::outcomeIsDeliveredOnce()
     QVERIFY(watched); // still alive inside its own handler...
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!watched); // ...and gone once the event loop has its turn
+}
+
+void OverlayViewTest::completionMayDropTheController()
+{
+    // As the shell does once it has the outcome: the controller goes while its view's press
+    // handler is still running.
+    std::unique_ptr<CaptureOverlayController> overlay;
+    QString picked;
+    overlay = std::make_unique<CaptureOverlayController>(OverlayMode::color, frozenScreens(),
+                                                         [&](const OverlayOutcome &outcome) {
+                                                             picked = outcome.hex;
+                                                             overlay.reset();
+                                                         });
+    overlay->show();
+    const QPointer<OverlayView> view = viewOn(*overlay, 0);
+    sendMouse(view, QEvent::MouseButtonPress, QPointF(3, 4), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(picked, QStringLiteral("#030400"));
+    QVERIFY(!overlay);
+    QVERIFY(view);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!view);
 }
 
 void OverlayViewTest::withoutControllerNothingIsPicked()

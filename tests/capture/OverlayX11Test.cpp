@@ -86,6 +86,7 @@ private slots:
     void dragYieldsTheAreaAndGivesInputBack();
     void dragAcrossTheMonitorEdgeStaysOnItsDisplay();
     void escapeGivesInputBack();
+    void displayChangeCancels();
 
 private:
     void verifyInputIsBack();
@@ -182,6 +183,23 @@ void OverlayX11Test::escapeGivesInputBack()
     QTRY_COMPARE_WITH_TIMEOUT(log.outcomes.size(), 1, 10000);
     QCOMPARE(log.outcomes.first().kind, OverlayOutcome::Kind::cancelled);
     verifyInputIsBack();
+}
+
+void OverlayX11Test::displayChangeCancels()
+{
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::area, log);
+    overlay->show();
+    for (OverlayWindow *panel : overlay->windows())
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+
+    // A third monitor appears: the frozen pictures no longer match the screens.
+    QCOMPARE(QProcess::execute("xrandr", {"--setmonitor", "extra", "200/53x200/53+2000+1024", "none"}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(log.outcomes.size(), 1, 10000);
+    QProcess::execute("xrandr", {"--delmonitor", "extra"});
+    QCOMPARE(log.outcomes.first().kind, OverlayOutcome::Kind::cancelled);
+    verifyInputIsBack();
+    QTRY_COMPARE(QGuiApplication::screens().size(), 2);
 }
 
 void OverlayX11Test::verifyInputIsBack()

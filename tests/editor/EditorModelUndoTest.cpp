@@ -32,6 +32,7 @@ private slots:
     void cropMovesAnnotations();
     void cropKeepsNoExtraPixels();
     void historyReleasesImages();
+    void renderFinalDrawsDocumentAndFrame();
 
 private:
     PrivateSettingsStore store_;
@@ -401,6 +402,28 @@ void EditorModelUndoTest::historyReleasesImages()
     QVERIFY(!cropped.isDetached());
     model.commit([](Document&) {});
     QVERIFY(cropped.isDetached());
+}
+
+// The final image holds the annotations and this editor's frame: padding 56 points at scale 2.
+void EditorModelUndoTest::renderFinalDrawsDocumentAndFrame()
+{
+    EditorModel model(makeShot(40, 30, 2));
+    Annotation cover = makeRect({0, 0}, {40, 30});
+    cover.filled = true;
+    model.add(cover);
+
+    const std::optional<QImage> plain = model.renderFinal();
+    QVERIFY(plain);
+    QCOMPARE(plain->size(), QSize(40, 30));
+    QCOMPARE(plain->pixelColor(20, 15), QColor(Qt::red));
+
+    BeautifySettings frame;
+    frame.enabled = true;
+    model.setBeautify(frame);
+    const std::optional<QImage> framed = model.renderFinal();
+    QVERIFY(framed);
+    QCOMPARE(framed->size(), QSize(40 + 224, 30 + 224));
+    QCOMPARE(framed->pixelColor(112 + 20, 112 + 15), QColor(Qt::red));
 }
 
 QTEST_MAIN(EditorModelUndoTest)
