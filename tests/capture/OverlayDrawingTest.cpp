@@ -55,6 +55,7 @@ private slots:
     void pressWithoutMovementShowsFrameAndDots();
     void partialRepaintsMatchAFullRepaint_data();
     void partialRepaintsMatchAFullRepaint();
+    void windowHighlightHasNoCornerDots();
     void hintBarOnTheDisplayUnderThePointer();
     void hintBarOnTheKeyPanelBeforeThePointerMoves();
     void hintRows_data();
@@ -168,6 +169,21 @@ void OverlayDrawingTest::partialRepaintsMatchAFullRepaint()
         sendMouse(view, QEvent::MouseMove, p, Qt::NoButton, dragging ? Qt::LeftButton : Qt::NoButton);
         QCOMPARE(painted(), rendered(view));
     }
+    overlay->finish(OverlayOutcome::cancelled());
+}
+
+void OverlayDrawingTest::windowHighlightHasNoCornerDots()
+{
+    const QList<WindowCandidate> windows{
+        {{1, 1, QRect(100, 100, 200, 150), {}, {}, {}, true}, QRectF(100, 100, 200, 150), QString()}};
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::window, log, windows);
+    overlay->show();
+    OverlayView *view = viewOn(*overlay, 0);
+    sendMouse(view, QEvent::MouseMove, QPointF(150, 150), Qt::NoButton, Qt::NoButton);
+    const QImage image = rendered(view);
+    QCOMPARE(image.pixelColor(101, 101), frozenAt(view, {101, 101})); // a dot would be white here
+    QVERIFY(near(image.pixelColor(97, 150), over(Palette::brand(), 0.9, over(Qt::black, 0.38, frozenAt(view, {97, 150}))), 4));
     overlay->finish(OverlayOutcome::cancelled());
 }
 
