@@ -121,5 +121,11 @@ int main(int argc, char **argv)
     report("dragging the selection", timeFrames(canvas, [&](int i) {
                model.updateWithoutUndo([&](Document &doc) { doc.annotations[0].offset(QPointF(i % 2 ? -6 : 6, 4)); });
            }));
+
+    // With the beautify frame the renderer's own frame shadow keeps the drawing on one thread.
+    BeautifySettings framed;
+    framed.enabled = true;
+    model.setBeautify(framed);
+    report("full frame, beautify frame on", timeFrames(canvas, [&](int) { model.setSelectedID(std::nullopt); }));
     return 0;
 }

@@ -217,7 +217,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
     if (!painter.isActive())
         return;
     const QRectF frame(viewOrigin(), compositionSize() * viewScale());
-    drawBackdrop(painter, frame);
+    drawBackdrop(painter, frame, Draw::deviceScale(painter));
     drawComposition(painter, frame, event->rect());
     publishZoom();
 }
@@ -260,9 +260,9 @@ QList<CanvasView::Band> CanvasView::renderBands(const QRect &area, const QRectF 
     const Document &doc = m_model->doc();
     const Renderer::Overlay overlay = this->overlay();
     const qreal scale = viewScale();
-    const int count = prepareEffects(doc, overlay)
-                          ? std::clamp(area.height() / minimumBandHeight, 1, QThread::idealThreadCount())
-                          : 1;
+    // The renderer keeps the frame's shadow from one call to the next, for one thread only.
+    const bool parallel = !m_model->beautify().enabled && prepareEffects(doc, overlay);
+    const int count = parallel ? std::clamp(area.height() / minimumBandHeight, 1, QThread::idealThreadCount()) : 1;
     QList<Band> bands;
     for (int i = 0; i < count; ++i) {
         const int top = area.top() + area.height() * i / count;
@@ -326,7 +326,7 @@ bool CanvasView::prepareEffects(const Document &doc, const Renderer::Overlay &ov
 // frame and no background, a grey card without shadow; with a background, nothing, as the
 // renderer paints background and shadow itself. Wherever the image or the frame is
 // transparent, a checkerboard shows.
-void CanvasView::drawBackdrop(QPainter &painter, const QRectF &frame)
+void CanvasView::drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio)
 {
     const BeautifySettings &beautify = m_model->beautify();
     const bool withShadow = !beautify.enabled;
@@ -334,7 +334,6 @@ void CanvasView::drawBackdrop(QPainter &painter, const QRectF &frame)
     if (!withCard)
         return;
     const qreal reach = withShadow ? shadowReach : 0;
-    const qreal ratio = devicePixelRatioF();
     const QString key = QStringLiteral("%1 %2 %3 %4")
                             .arg(frame.width())
                             .arg(frame.height())

@@ -102,7 +102,7 @@ private:
         QImage image;
     };
 
-    void drawBackdrop(QPainter &painter, const QRectF &frame);
+    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
     // What a kept frame was drawn from.
     struct FrameKey {
         quint64 modelVersion;

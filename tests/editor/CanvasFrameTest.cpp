@@ -62,6 +62,7 @@ private slots:
     void backdrop_data();
     void backdrop();
     void crispAtDevicePixelRatio();
+    void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
 
 private:
@@ -315,8 +316,16 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
     }
 }
 
+void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
+{
+    QTest::addColumn<bool>("beautify");
+    QTest::newRow("no frame") << false;
+    QTest::newRow("beautify frame") << true;
+}
+
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
 {
+    QFETCH(bool, beautify);
     // Every kind of annotation, many lying across the edges between the bands the canvas
     // draws in, with the nodes of a selected arrow.
     QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
@@ -341,9 +350,13 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
     }
     w.model->setTool(Tool::select);
     w.model->setSelectedID(w.model->doc().annotations.front().id);
+    BeautifySettings look;
+    look.enabled = beautify;
+    w.model->setBeautify(look);
     const QImage shown = w.canvas->grab().toImage();
 
-    const QRectF frame(w.canvas->viewPoint(QPointF(0, 0)), QSizeF(image.size()) * w.canvas->viewScale());
+    const QPointF corner = w.canvas->viewPoint(-Renderer::imageRect(w.model->doc(), look).topLeft());
+    const QRectF frame(corner, Renderer::compositionSize(w.model->doc(), look) * w.canvas->viewScale());
     QImage reference(w.canvas->size(), QImage::Format_ARGB32_Premultiplied);
     reference.fill(Qt::transparent);
     {
