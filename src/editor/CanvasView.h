@@ -73,6 +73,7 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Moves without a button update the hover readout.
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -96,13 +97,13 @@ private:
 
     void modelChanged();
     void updateCursor();
+
+    // Drawing.
     // One horizontal strip of the composition, in device pixels, and what was drawn into it.
     struct Band {
         QRect rect;
         QImage image;
     };
-
-    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
     // What a kept frame was drawn from.
     struct FrameKey {
         quint64 modelVersion;
@@ -110,12 +111,14 @@ private:
         qreal ratio;
         friend bool operator==(const FrameKey &, const FrameKey &) = default;
     };
-
+    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
     void drawComposition(QPainter &painter, const QRectF &frame, const QRect &dirty);
     QList<Band> renderBands(const QRect &area, const QRectF &frame, qreal ratio);
     bool prepareEffects(const Document &doc, const Renderer::Overlay &overlay);
     static Document reaching(const Document &doc, const QRectF &area, qreal pointScale);
     void publishZoom();
+
+    // Hover readout.
     void updateHover(QPointF viewPoint);
     void copyHoverColor();
 
