@@ -40,7 +40,7 @@ constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
 
-QRectF toDeviceInverse(const QRect &device, qreal ratio)
+QRectF fromDevice(const QRect &device, qreal ratio)
 {
     return QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
 }
@@ -250,7 +250,7 @@ void CanvasView::drawComposition(QPainter &painter, const QRectF &frame, const Q
     for (const Band &band : bands) {
         const QRect part = band.rect.intersected(area);
         if (!part.isEmpty())
-            painter.drawImage(toDeviceInverse(part, ratio), band.image, QRectF(part.translated(-band.rect.topLeft())));
+            painter.drawImage(fromDevice(part, ratio), band.image, QRectF(part.translated(-band.rect.topLeft())));
     }
 }
 

@@ -16,9 +16,9 @@
 #include <utility>
 
 class EditorModel;
-class QMimeData;
 class HoverInfo;
 class InlineTextField;
+class QMimeData;
 namespace Renderer {
 struct Overlay;
 }
@@ -90,8 +90,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Drags with the primary button go to the tools; moves without a button update the hover
+    // readout.
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Dragged image files and images are let in, and dropped they become image annotations.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -116,13 +119,13 @@ private:
 
     void modelChanged();
     void updateCursor();
+
+    // Drawing.
     // One horizontal strip of the composition, in device pixels, and what was drawn into it.
     struct Band {
         QRect rect;
         QImage image;
     };
-
-    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
     // What a kept frame was drawn from.
     struct FrameKey {
         quint64 modelVersion;
@@ -130,12 +133,14 @@ private:
         qreal ratio;
         friend bool operator==(const FrameKey &, const FrameKey &) = default;
     };
-
+    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
     void drawComposition(QPainter &painter, const QRectF &frame, const QRect &dirty);
     QList<Band> renderBands(const QRect &area, const QRectF &frame, qreal ratio);
     bool prepareEffects(const Document &doc, const Renderer::Overlay &overlay);
     static Document reaching(const Document &doc, const QRectF &area, qreal pointScale);
     void publishZoom();
+
+    // Hover readout.
     void updateHover(QPointF viewPoint);
     void copyHoverColor();
 

@@ -33,7 +33,12 @@ int boundary(const QString &text, int position, QTextBoundaryFinder::BoundaryTyp
     }
 }
 
-bool hasCommandModifier(const QKeyEvent *event)
+// With these held a key is a command, never typed text. AltGr, which types characters such
+// as "@" on a Spanish keyboard, is none of them.
+constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// Ctrl (or Super) moves and deletes by words.
+bool byWords(const QKeyEvent *event)
 {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
 }
@@ -109,9 +114,13 @@ bool InlineTextField::claimsShortcut(const QKeyEvent *event) const
     if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)
         || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste))
         return true;
-    if (!hasCommandModifier(event))
-        return event->key() < Qt::Key_F1 || event->key() > Qt::Key_F35;
-    switch (event->key()) {
+    const Qt::KeyboardModifiers held = event->modifiers() & commandModifiers;
+    const int key = event->key();
+    if (!held)
+        return key < Qt::Key_F1 || key > Qt::Key_F35;
+    if (held == Qt::AltModifier)
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
@@ -145,7 +154,7 @@ void InlineTextField::keyPressEvent(QKeyEvent *event)
     if (moveCaret(event) || editText(event))
         return;
     const QString typed = event->text();
-    if (!typed.isEmpty() && !hasCommandModifier(event)
+    if (!typed.isEmpty() && !(event->modifiers() & commandModifiers)
         && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); }))
         insert(typed);
 }
@@ -153,7 +162,7 @@ void InlineTextField::keyPressEvent(QKeyEvent *event)
 bool InlineTextField::moveCaret(const QKeyEvent *event)
 {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const bool byWord = hasCommandModifier(event);
+    const bool byWord = byWords(event);
     const auto unit = byWord ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -193,7 +202,7 @@ bool InlineTextField::moveCaret(const QKeyEvent *event)
 
 bool InlineTextField::editText(const QKeyEvent *event)
 {
-    const bool byWord = hasCommandModifier(event);
+    const bool byWord = byWords(event);
     const auto unit = byWord ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme;
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         if (!hasSelectedText())
