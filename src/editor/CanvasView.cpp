@@ -71,6 +71,7 @@ CanvasView::CanvasView(EditorModel *model, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     updateCursor();
     // The model announces every assignment; the redraw and the rest wait for the event loop,
     // so a burst of assignments costs one frame.
@@ -382,8 +383,10 @@ void CanvasView::resizeEvent(QResizeEvent *event)
 
 void CanvasView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() & Qt::LeftButton)
+        drag(event->position(), event->modifiers());
     // Drags do not update the readout, and neither do moves over an inactive window.
-    if (event->buttons() == Qt::NoButton && isActiveWindow())
+    else if (event->buttons() == Qt::NoButton && isActiveWindow())
         updateHover(event->position());
 }
 

@@ -11,11 +11,14 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class EditorModel;
 class HoverInfo;
 class InlineTextField;
+class QMimeData;
 namespace Renderer {
 struct Overlay;
 }
@@ -60,6 +63,18 @@ public:
     // closing, so a pending text is never lost.
     void commitText();
 
+    // The image point under the middle of the usable area, where a pasted picture goes.
+    QPointF visibleImageCenter() const;
+    // The pictures of a clipboard or a drag: the first image of every readable local image
+    // file, or else its image data; possibly none.
+    static QList<QImage> images(const QMimeData *mime);
+    // Inserts the clipboard's picture at the visible centre, or beeps when it holds none.
+    void paste();
+
+    // Replays one straight drag of the primary button between two image points through the
+    // pointer handlers, for the built-in self-test. Ignored while the canvas is not shown.
+    void debugDrag(QPointF from, QPointF to);
+
 protected:
     // What the renderer is asked to add for the editor: the draft or the text being typed, the
     // selection box or the nodes, the pending crop.
@@ -73,8 +88,15 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // Moves without a button update the hover readout.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Drags with the primary button go to the tools; moves without a button update the hover
+    // readout.
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Dragged image files and images are let in, and dropped they become image annotations.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -122,6 +144,28 @@ private:
     void updateHover(QPointF viewPoint);
     void copyHoverColor();
 
+    // Pointer gestures. The handlers take view points; the tools work on image points p.
+    static QList<std::pair<Node, QPointF>> editNodes(const Annotation &annotation);
+    void press(QPointF at, int clickCount);
+    bool grabNode(QPointF at, int clickCount);
+    void pressWithTool(QPointF p, int clickCount);
+    void grabWhole(const Annotation &annotation, QPointF p);
+    void startDraft(Tool tool, QPointF p);
+    void placeStep(QPointF p);
+    void pressCrop(QPointF p, int clickCount);
+    void drag(QPointF at, Qt::KeyboardModifiers modifiers);
+    void dragWithTool(QPointF p, bool shift);
+    void extendStroke(QPointF p, bool shift);
+    void dragCrop(QPointF p, bool shift);
+    void applyNodeRule(Annotation &annotation, QPointF p, bool shift) const;
+    void release();
+    void finishDraft();
+    std::optional<Annotation> topAnnotation(QPointF p) const;
+    void erase(QPointF p);
+    std::optional<Annotation> selectedCurvable() const;
+    void moveSelected(QPointF p);
+    void updateSelected(const std::function<void(Annotation &)> &change);
+
     // Keys.
     bool nudge(const QKeyEvent *event);
     void escape();
@@ -150,6 +194,10 @@ private:
     std::optional<QPointF> m_cropStart;
     std::optional<Node> m_nodeDrag;
     bool m_bodyDrag = false;
+    // The corner an image is resized against, fixed at the press.
+    std::optional<QPointF> m_cornerAnchor;
+    // The press landed inside the pending crop rectangle, which stays until the pointer moves.
+    bool m_cropKept = false;
 
     // Inline text: the field and the annotation being typed are set and cleared together.
     QPointer<InlineTextField> m_textField;
