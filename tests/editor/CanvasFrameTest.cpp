@@ -62,6 +62,7 @@ private slots:
     void backdrop_data();
     void backdrop();
     void crispAtDevicePixelRatio();
+    void keptFrameFollowsEveryChange();
     void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
 
@@ -314,6 +315,21 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
         for (int x = 0; x < 4; ++x)
             QCOMPARE(device.pixel(origin + QPoint(x, y)), image.pixel(x, y));
     }
+}
+
+void CanvasFrameTest::keptFrameFollowsEveryChange()
+{
+    CanvasWindow w(filledShot(QSize(200, 100), Qt::white), QSize(200, 100));
+    w.noInsets();
+    Annotation block(AnnotationKind::rectangle, {10, 10}, {40, 40}, QColor("#0000FF"), 4);
+    block.filled = true;
+    w.model->add(block);
+    const auto blueAt = [&](QPoint p) { return w.canvas->grab().toImage().pixelColor(p) == QColor("#0000FF"); };
+    QVERIFY(blueAt(QPoint(25, 25)));
+    // A live drag changes the document without an undo step; the next frame still shows it.
+    w.model->updateWithoutUndo([](Document &doc) { doc.annotations.front().offset(QPointF(100, 0)); });
+    QVERIFY(!blueAt(QPoint(25, 25)));
+    QVERIFY(blueAt(QPoint(125, 25)));
 }
 
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
