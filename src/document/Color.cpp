@@ -39,7 +39,7 @@ int byteOf(qreal component)
     return std::clamp(int(std::lround(component * 255)), 0, 255);
 }
 
-// The components to read: extended-range colours keep theirs, any other spec goes to sRGB.
+// The components to read: extended-range colours keep theirs, any other colour model goes to sRGB.
 QColor inRgb(const QColor &color)
 {
     return color.spec() == QColor::ExtendedRgb ? color : color.toRgb();

@@ -33,6 +33,46 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return false;
+    // Document images never change, so the answer for the last one is kept.
+    static std::pair<qint64, bool> last{0, false};
+    if (last.first != image.cacheKey()) {
+        bool opaque = true;
+        for (int y = 0; y < image.height() && opaque; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            opaque = std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+        }
+        last = {image.cacheKey(), opaque};
+    }
+    return last.second;
+}
+
+// The gradient over the whole composition. An opaque image hides what lies under it, so there
+// the gradient is only filled around the image and a little into its antialiased edge.
+void drawBackground(const Palette::Gradient &gradient, const QSizeF &size, const QImage &image,
+                    const QRectF &imageRect, qreal radius, QPainter &ctx)
+{
+    const QRectF whole(QPointF(0, 0), size);
+    ctx.save();
+    if (isOpaque(image)) {
+        const qreal edge = 2 / Draw::deviceScale(ctx);
+        const QRectF inner = imageRect.adjusted(edge, edge, -edge, -edge);
+        QPainterPath around;
+        around.setFillRule(Qt::OddEvenFill);
+        around.addRect(whole);
+        if (inner.isValid())
+            around.addPath(roundedRect(inner, std::max(radius - edge, 0.0)));
+        ctx.setClipPath(around, Qt::IntersectClip);
+    }
+    Renderer::drawGradient(gradient, whole, ctx);
+    ctx.restore();
+}
+
 struct FrameShadow {
     QPainterPath shape;
     qreal blur = 0;
@@ -162,7 +202,7 @@ void draw(const Document &d, const BeautifySettings &b, EffectCache &cache, cons
     if (b.enabled) {
         const QList<Palette::Gradient> &gradients = Palette::gradients();
         if (b.gradient >= 0 && b.gradient < gradients.size())
-            drawGradient(gradients[b.gradient], QRectF(QPointF(0, 0), compositionSize(d, b)), ctx);
+            drawBackground(gradients[b.gradient], compositionSize(d, b), d.image, image, radius, ctx);
         if (b.shadow)
             drawImageShadow(shape, ps, ctx);
     }

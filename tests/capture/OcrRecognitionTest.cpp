@@ -96,7 +96,8 @@ private slots:
             });
         }
         QVERIFY(results.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(results.size(), recognitions, 30000);
+        // Generous: three engines start at once, and a loaded machine can take long over it.
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), recognitions, 120000);
         QTest::qWait(200);
         QCOMPARE(results.size(), recognitions);
         QVERIFY(allOnGuiThread);

@@ -47,6 +47,20 @@ bool near(QRgb a, QRgb b, int tolerance)
         && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
+int maxDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                             qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return most;
+}
+
 } // namespace
 
 class RendererTest : public QObject
@@ -128,6 +142,27 @@ private slots:
         QCOMPARE(qAlpha(out.pixel(out.width() - 1, out.height() - 1)), 255);
         const QList<QColor> &colors = Palette::gradients()[0].colors;
         QVERIFY(near(out.pixel(out.width() - 1, out.height() - 1), colors.last().rgb(), 6));
+    }
+
+    // Around an opaque image the background is only filled where it can show; that must not
+    // change a pixel, at the rounded corners and the antialiased edge least of all.
+    void opaqueImageFrameUnchanged_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("0.3") << 0.3;
+        QTest::newRow("2.5") << 2.5;
+    }
+    void opaqueImageFrameUnchanged()
+    {
+        QFETCH(qreal, zoom);
+        Document opaque = documentOf(QSize(90, 70), QColor(250, 240, 30), 1.5);
+        Document unknown = opaque;
+        // The same pixels in a format whose opacity the renderer does not check.
+        unknown.image = opaque.image.convertToFormat(QImage::Format_RGBA8888);
+        const BeautifySettings b = frame(6, true, true);
+        // Qt's clipped and unclipped gradient fills may round a channel differently.
+        QVERIFY(maxDifference(render(opaque, b, {}, zoom), render(unknown, b, {}, zoom)) <= 1);
     }
 
     void shadowSoftAndBelow()

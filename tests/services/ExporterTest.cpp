@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("scale 1: 72 dpi") << 1.0 << 2835;
         QTest::newRow("scale 1.5: 108 dpi") << 1.5 << 4252;
         QTest::newRow("scale 2: 144 dpi") << 2.0 << 5669;
+        // A scale read from a file claiming 0 dpi must not divide by zero.
+        QTest::newRow("scale 0 recorded as 1") << 0.0 << 2835;
     }
     void pngRoundTrip()
     {
@@ -129,7 +131,7 @@ private slots:
         QCOMPARE(decoded.dotsPerMeterY(), dotsPerMetre);
         // The size in points is the pixel size over the scale, within the rounding of dots per metre.
         const qreal points = 200 / (decoded.dotsPerMeterX() * 0.0254 / 72.0);
-        QVERIFY(qAbs(points - 200 / pixelScale) < 0.1);
+        QVERIFY(qAbs(points - 200 / std::max(pixelScale, 1.0)) < 0.1);
     }
 
     void colourSpaceKept_data()

@@ -1,0 +1,162 @@
+#include "editor/CanvasView.h"
+
+#include "document/Color.h"
+#include "editor/EditorModel.h"
+#include "editor/InlineTextField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The field's frame starts this far above and left of the text's origin, in view points.
+constexpr QPointF fieldInset(3, 2);
+constexpr QSizeF minimumFieldSize(30, 18);
+
+const QString &placeholder()
+{
+    static const QString text = QStringLiteral("Escribe…");
+    return text;
+}
+
+QList<Annotation>::const_iterator findAnnotation(const Document &doc, const QUuid &id)
+{
+    return std::find_if(doc.annotations.begin(), doc.annotations.end(),
+                        [&](const Annotation &a) { return a.id == id; });
+}
+
+} // namespace
+
+void CanvasView::beginNewText(QPointF at)
+{
+    m_editingID.reset();
+    m_model->setSelectedID(std::nullopt);
+    Annotation text(AnnotationKind::text, at, at, m_model->color(), m_model->lineWidth());
+    text.fontSize = m_model->fontSize();
+    text.filled = m_model->filled() || m_model->calloutText();
+    text.handwritten = m_model->handwritten();
+    showTextField(text);
+}
+
+void CanvasView::editExistingText(const Annotation &annotation)
+{
+    m_editingID = annotation.id;
+    m_model->setSelectedID(std::nullopt);
+    showTextField(annotation);
+}
+
+void CanvasView::showTextField(const Annotation &annotation)
+{
+    m_editingTemplate = annotation;
+    m_editingOrigin = annotation.start;
+
+    auto *field = new InlineTextField(this);
+    field->setTextColor(annotation.filled ? contrasting(annotation.color) : annotation.color);
+    // The annotation's face at the canvas's zoom; too small to make, at its own size.
+    QFont font = annotation.textAttributes().font;
+    const int scaled = int(std::round(font.pixelSize() * viewScale()));
+    if (scaled >= 1)
+        font.setPixelSize(scaled);
+    field->setFont(font);
+    field->setPlaceholderText(placeholder());
+    field->setText(annotation.text);
+    connect(field, &InlineTextField::textChanged, this, &CanvasView::layoutTextField);
+    connect(field, &InlineTextField::returnPressed, this, &CanvasView::commitText);
+    connect(field, &InlineTextField::editingFinished, this, &CanvasView::commitText);
+    connect(field, &InlineTextField::escapePressed, this, &CanvasView::cancelText);
+    m_textField = field;
+    layoutTextField();
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+// The field covers the preview's text block at the canvas's zoom, a little wider while it has
+// no fixed width so the next character fits before the field grows.
+void CanvasView::layoutTextField()
+{
+    const std::optional<Annotation> preview = editingPreview();
+    if (!m_textField || !preview)
+        return;
+    const qreal scale = viewScale();
+    const QPointF textOrigin = viewPoint(m_editingOrigin);
+    const QSizeF text = preview->textSize();
+    const int pixelSize = m_textField->font().pixelSize();
+    const qreal slack = pixelSize > 0 ? pixelSize / 2.0 : 7;
+    const QSizeF size(std::max(text.width() * scale + 6 + (preview->boxWidth ? 0 : slack), minimumFieldSize.width()),
+                      std::max(text.height() * scale + 4, minimumFieldSize.height()));
+    // Widgets sit on whole points; the text keeps its exact place inside.
+    const QRectF frame(textOrigin - fieldInset, size);
+    const QRect placed(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
+                       QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
+    m_textField->setGeometry(placed);
+    m_textField->showLayout(*preview, scale, textOrigin - QPointF(placed.topLeft()));
+    update();
+}
+
+std::optional<Annotation> CanvasView::editingPreview() const
+{
+    if (!m_editingTemplate || !m_textField)
+        return std::nullopt;
+    Annotation preview = *m_editingTemplate;
+    preview.text = m_textField->text();
+    if (preview.text.isEmpty())
+        preview.text = m_textField->placeholderText().isEmpty() ? QStringLiteral(" ") : m_textField->placeholderText();
+    if (!m_editingID && preview.filled && m_model->calloutText() && !preview.pointer)
+        preview.pointer = preview.suggestedPointer();
+    return preview;
+}
+
+void CanvasView::commitText()
+{
+    if (!m_textField || !m_editingTemplate)
+        return;
+    const QString text = m_textField->text().trimmed();
+    Annotation typed = *m_editingTemplate;
+    closeTextField();
+    const std::optional<QUuid> id = std::exchange(m_editingID, std::nullopt);
+
+    const Document &doc = m_model->doc();
+    const auto edited = id ? findAnnotation(doc, *id) : doc.annotations.end();
+    if (edited != doc.annotations.end()) {
+        const qsizetype index = edited - doc.annotations.begin();
+        if (text.isEmpty())
+            m_model->commit([index](Document &d) { d.annotations.removeAt(index); });
+        else if (text != edited->text)
+            m_model->commit([index, text](Document &d) { d.annotations[index].text = text; });
+        return;
+    }
+    // A new text, or one whose annotation has gone meanwhile (an undo), is added as typed.
+    if (text.isEmpty())
+        return;
+    typed.text = text;
+    if (m_model->calloutText() && typed.filled)
+        typed.pointer = typed.suggestedPointer();
+    const bool bubble = typed.filled;
+    const QUuid typedID = typed.id;
+    m_model->add(std::move(typed));
+    if (bubble)
+        m_model->setSelectedID(typedID);
+}
+
+void CanvasView::cancelText()
+{
+    closeTextField();
+    m_editingID.reset();
+}
+
+// Runs inside the field's own signals, so the field is only hidden now and deleted later; it
+// hears nothing more from this canvas, so hiding it cannot end the editing a second time.
+void CanvasView::closeTextField()
+{
+    InlineTextField *field = m_textField;
+    m_textField = nullptr;
+    m_editingTemplate.reset();
+    field->disconnect(this);
+    // The keyboard comes back to the canvas unless something else in the window took it.
+    if (window()->focusWidget() == field)
+        setFocus(Qt::OtherFocusReason);
+    field->hide();
+    field->deleteLater();
+    update();
+}
