@@ -117,6 +117,7 @@ private:
     QSizeF compositionSize() const;
     QRectF imageRect() const;
 
+    void insetsChanged();
     void modelChanged();
     void updateCursor();
 
