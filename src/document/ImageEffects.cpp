@@ -270,6 +270,19 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
     });
 }
 
+// Adds `count` bytes to as many sums. The rows never overlap the sums, and runs of a fixed length
+// are what the compiler vectorises at -O2.
+void addRow(const uint8_t *__restrict bytes, uint32_t *__restrict sums, int count)
+{
+    constexpr int run = 64;
+    int i = 0;
+    for (; i + run <= count; i += run)
+        for (int k = 0; k < run; ++k)
+            sums[i + k] += bytes[i + k];
+    for (; i < count; ++i)
+        sums[i] += bytes[i];
+}
+
 } // namespace
 
 QImage gaussianBlur(const QImage &source, qreal sigma, Threads threads)
@@ -321,33 +334,34 @@ QImage pixelate(const QImage &source, qreal block, Threads threads)
     const qsizetype outStride = result.bytesPerLine();
     const int bands = int(bandStart.size()) - 1;
     forEachSlice(bands, threads, qsizetype(width) * height, [&](int first, int last) {
-        std::vector<std::array<uint64_t, 4>> sums(blocksAcross);
+        // The band's rows are summed byte by byte first, which vectorises; the blocks then add
+        // up a few columns of those sums.
+        std::vector<uint32_t> columnSums(size_t(width) * 4);
         std::vector<QRgb> colours(blocksAcross);
         for (int b = first; b < last; ++b) {
-            std::fill(sums.begin(), sums.end(), std::array<uint64_t, 4>{});
-            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(in + y * inStride);
-                for (int k = 0; k < blocksAcross; ++k) {
-                    auto &sum = sums[k];
-                    for (int x = columnStart[k]; x < columnStart[k + 1]; ++x) {
-                        sum[0] += qAlpha(row[x]);
-                        sum[1] += qRed(row[x]);
-                        sum[2] += qGreen(row[x]);
-                        sum[3] += qBlue(row[x]);
-                    }
-                }
-            }
+            std::fill(columnSums.begin(), columnSums.end(), 0);
+            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y)
+                addRow(in + y * inStride, columnSums.data(), width * 4);
+            const auto *sums = reinterpret_cast<const std::array<uint32_t, 4> *>(columnSums.data());
             const uint64_t rows = bandStart[b + 1] - bandStart[b];
             for (int k = 0; k < blocksAcross; ++k) {
+                std::array<uint64_t, 4> sum{};
+                for (int x = columnStart[k]; x < columnStart[k + 1]; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += sums[x][c];
                 const uint64_t n = rows * uint64_t(columnStart[k + 1] - columnStart[k]);
-                const auto mean = [n](uint64_t sum) { return int((sum + n / 2) / n); };
-                colours[k] = qRgba(mean(sums[k][1]), mean(sums[k][2]), mean(sums[k][3]), mean(sums[k][0]));
+                const auto mean = [n](uint64_t total) { return uint32_t((total + n / 2) / n); };
+                // The sums are of bytes in memory order, so the mean goes back the same way.
+                const std::array<uint8_t, 4> bytes{uint8_t(mean(sum[0])), uint8_t(mean(sum[1])), uint8_t(mean(sum[2])),
+                                                   uint8_t(mean(sum[3]))};
+                std::memcpy(&colours[k], bytes.data(), 4);
             }
-            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                auto *row = reinterpret_cast<QRgb *>(out + y * outStride);
-                for (int k = 0; k < blocksAcross; ++k)
-                    std::fill(row + columnStart[k], row + columnStart[k + 1], colours[k]);
-            }
+            // Every row of a band is the same: the first is filled in, the others copy it.
+            auto *const firstRow = reinterpret_cast<QRgb *>(out + bandStart[b] * outStride);
+            for (int k = 0; k < blocksAcross; ++k)
+                std::fill(firstRow + columnStart[k], firstRow + columnStart[k + 1], colours[k]);
+            for (int y = bandStart[b] + 1; y < bandStart[b + 1]; ++y)
+                std::memcpy(out + y * outStride, firstRow, size_t(width) * 4);
         }
     });
     return result;
