@@ -14,8 +14,11 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -64,7 +67,20 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-double firstFrameMs(const FrozenScreens &screens)
+// Returns once the X server has done everything sent to it so far, frames included; at once
+// on other platforms.
+void waitForServer()
+{
+    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+}
+
+struct FirstFrame {
+    double painted;  // by us
+    double onServer; // and copied by the X server
+};
+
+FirstFrame firstFrameMs(const FrozenScreens &screens)
 {
     PaintCounter counter;
     QElapsedTimer timer;
@@ -75,10 +91,12 @@ double firstFrameMs(const FrozenScreens &screens)
         panel->contentView()->installEventFilter(&counter);
     while (counter.painted < overlay.windows().size())
         QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double painted = timer.nsecsElapsed() / 1e6;
+    waitForServer();
+    const double onServer = timer.nsecsElapsed() / 1e6;
     overlay.finish(OverlayOutcome::cancelled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    return {painted, onServer};
 }
 
 // A drag in area mode, or the loupe following the pointer in colour mode.
@@ -136,14 +154,19 @@ int main(int argc, char **argv)
     std::printf("\n");
 
     firstFrameMs(screens); // warm-up: fonts, backing stores
-    QList<double> first;
-    for (int i = 0; i < 9; ++i)
-        first.append(firstFrameMs(screens));
-    const double firstFrame = median(first);
+    QList<double> painted;
+    QList<double> onServer;
+    for (int i = 0; i < 9; ++i) {
+        const FirstFrame frame = firstFrameMs(screens);
+        painted.append(frame.painted);
+        onServer.append(frame.onServer);
+    }
+    const double firstFrame = median(painted);
     const double drag = pointerRepaintMs(screens, OverlayMode::area);
     const double loupe = pointerRepaintMs(screens, OverlayMode::color);
     std::printf("first painted frame of every panel: %.1f ms (target %.0f ms, %.2fx of it)\n", firstFrame,
                 firstFrameTargetMs, firstFrame / firstFrameTargetMs);
+    std::printf("  and copied by the X server:       %.1f ms\n", median(onServer));
     std::printf("one repaint while dragging:         %.1f ms (target %.0f ms, %.2fx of it)\n", drag,
                 dragRepaintTargetMs, drag / dragRepaintTargetMs);
     std::printf("one pointer move in colour mode:    %.1f ms\n", loupe);
