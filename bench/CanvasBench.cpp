@@ -4,9 +4,9 @@
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
+#include "Timing.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -64,28 +64,19 @@ QList<Annotation> annotations()
     return list;
 }
 
-double median(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
 std::vector<double> timeFrames(QWidget &canvas, const std::function<void(int)> &beforeFrame)
 {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         beforeFrame(i);
-        QElapsedTimer timer;
-        timer.start();
-        canvas.repaint();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(Timing::millisecondsOf([&] { canvas.repaint(); }));
     }
     return times;
 }
 
 void report(const char *what, const std::vector<double> &times)
 {
-    const double m = median(times);
+    const double m = Timing::median(times);
     std::printf("%-34s median %6.2f ms  worst %6.2f ms  (%.2fx the %.0f ms budget)\n", what, m,
                 *std::ranges::max_element(times), m / targetMs, targetMs);
 }

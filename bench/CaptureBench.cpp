@@ -7,10 +7,10 @@
 // with openbox and twelve windows of another process. Run: build/bench/CaptureBench
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Session.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryFile>
@@ -23,19 +23,6 @@
 namespace {
 
 constexpr int runs = 20;
-
-double medianMs(const std::function<void()>& work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::ranges::sort(times);
-    return (times[runs / 2 - 1] + times[runs / 2]) / 2;
-}
 
 template <typename T>
 T await(const QFuture<T>& future)
@@ -54,18 +41,18 @@ int measure(int argc, char** argv)
     for (const FrozenDisplay& display : frozen.displays)
         sizes << QStringLiteral("%1x%2").arg(display.image.width()).arg(display.image.height());
 
-    const double freeze = medianMs([] { await(ScreenCapture::freezeAllDisplays()); });
-    const double grabWindow = medianMs([] {
+    const double freeze = Timing::medianMilliseconds(runs, [] { await(ScreenCapture::freezeAllDisplays()); });
+    const double grabWindow = Timing::medianMilliseconds(runs, [] {
         for (QScreen* screen : QGuiApplication::screens())
             screen->grabWindow(0);
     });
     double list = 0;
     {
         std::unique_ptr<CaptureSession> session = X11Session::open();
-        list = medianMs([&] { session->windows(); });
+        list = Timing::medianMilliseconds(runs, [&] { session->windows(); });
     }
     const WindowInfo picked = frozen.windows.value(0).window;
-    const double window = medianMs([&] { await(ScreenCapture::capture(picked)); });
+    const double window = Timing::medianMilliseconds(runs, [&] { await(ScreenCapture::capture(picked)); });
 
     std::printf("  displays %s, %lld window candidates\n", qPrintable(sizes.join(QStringLiteral(" + "))),
                 qlonglong(frozen.windows.size()));

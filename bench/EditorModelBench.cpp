@@ -1,8 +1,8 @@
 // Undo, redo and one recorded step on a document of 500 annotations (a fifth of them freehand
 // strokes of 200 points), on a 1920 x 1080 capture. Target: undo within 1 ms.
 #include "editor/EditorModel.h"
+#include "Timing.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -27,21 +27,6 @@ Annotation sample(int i)
     return a;
 }
 
-// Median time of one call of `step`, in microseconds, over `rounds` calls.
-template <typename Step>
-double medianMicros(int rounds, Step step)
-{
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int i = 0; i < rounds; ++i) {
-        timer.start();
-        step(i);
-        times.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,11 +45,12 @@ int main(int argc, char** argv)
     });
 
     const int rounds = 150;
-    const double commit = medianMicros(rounds, [&](int i) {
-        model.commit([i](Document& d) { d.annotations[i % 500].offset(QPointF(1, 0)); });
+    int step = 0;
+    const double commit = 1000 * Timing::medianMilliseconds(rounds, [&] {
+        model.commit([n = step++](Document& d) { d.annotations[n % 500].offset(QPointF(1, 0)); });
     });
-    const double undo = medianMicros(rounds, [&](int) { model.undo(); });
-    const double redo = medianMicros(rounds, [&](int) { model.redo(); });
+    const double undo = 1000 * Timing::medianMilliseconds(rounds, [&] { model.undo(); });
+    const double redo = 1000 * Timing::medianMilliseconds(rounds, [&] { model.redo(); });
 
     std::printf("document of %lld annotations, history of %d steps\n",
                 qlonglong(model.doc().annotations.size()), model.undoCount());

@@ -3,9 +3,9 @@
 // ImageMagick on the same pixels, with sizes and ratios.
 #include "document/EffectCache.h"
 #include "services/Exporter.h"
+#include "Timing.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -105,19 +105,6 @@ QList<Annotation> annotations()
     return list;
 }
 
-double millis(const std::function<void()> &work, int runs)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,20 +117,20 @@ int main(int argc, char **argv)
 
     EffectCache cache;
     std::optional<QImage> image;
-    const double cold = millis([&] { image = Exporter::render(document, frame, cache); }, 1);
-    const double warm = millis([&] { image = Exporter::render(document, frame, cache); }, 7);
+    const double cold = Timing::millisecondsOf([&] { image = Exporter::render(document, frame, cache); });
+    const double warm = Timing::medianMilliseconds(7, [&] { image = Exporter::render(document, frame, cache); });
     std::printf("render %dx%d, 30 annotations: %.1f ms (first, with the blur copy), %.1f ms (median)\n",
                 image->width(), image->height(), cold, warm);
 
     QByteArray qtPng;
-    const double qt = millis([&] {
+    const double qt = Timing::medianMilliseconds(5, [&] {
         qtPng.clear();
         QBuffer buffer(&qtPng);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter(&buffer, "png").write(*image);
-    }, 5);
+    });
     std::optional<QByteArray> ours;
-    const double own = millis([&] { ours = Exporter::pngData(*image, 2); }, 5);
+    const double own = Timing::medianMilliseconds(5, [&] { ours = Exporter::pngData(*image, 2); });
     std::printf("PNG, Qt default:     %7.1f ms %9lld bytes\n", qt, qlonglong(qtPng.size()));
     std::printf("PNG, ours:           %7.1f ms %9lld bytes  (%.2fx faster, %+.1f%% size)\n", own,
                 qlonglong(ours->size()), qt / own, 100.0 * (ours->size() - qtPng.size()) / qtPng.size());
@@ -159,7 +146,7 @@ int main(int argc, char **argv)
     const QStringList arguments{"-size", QStringLiteral("%1x%2").arg(rgba.width()).arg(rgba.height()),
                                 "-depth", "8", "rgba:" + raw.fileName(), dir.filePath("magick.png")};
     bool ran = true;
-    const double magick = millis([&] { ran = QProcess::execute("convert-im6.q16", arguments) == 0 && ran; }, 3);
+    const double magick = Timing::medianMilliseconds(3, [&] { ran = QProcess::execute("convert-im6.q16", arguments) == 0 && ran; });
     if (!ran) {
         std::printf("ImageMagick: convert-im6.q16 did not run\n");
         return 1;

@@ -2,8 +2,8 @@
 // warm calls with the four languages, then what each further language costs.
 #include "capture/OCR.h"
 #include "platform/ocr/TextRecognizer.h"
+#include "Timing.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -41,24 +41,15 @@ QImage screenRegion(const QString &family)
     return image;
 }
 
-double millisecondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // The first call and the median of the warm calls after it.
 std::pair<double, double> firstAndWarm(const std::function<void()> &work)
 {
     constexpr int warmCalls = 7;
-    const double first = millisecondsOf(work);
+    const double first = Timing::millisecondsOf(work);
     std::vector<double> warm;
     for (int i = 0; i < warmCalls; ++i)
-        warm.push_back(millisecondsOf(work));
-    std::ranges::sort(warm);
-    return {first, warm[warmCalls / 2]};
+        warm.push_back(Timing::millisecondsOf(work));
+    return {first, Timing::median(warm)};
 }
 
 // Lines read exactly, white space aside.

@@ -215,7 +215,7 @@ void drawCallout(const Annotation &a, const Scene &scene, bool drawText)
     body.setFillRule(Qt::WindingFill);
     body.addRoundedRect(bubble, corner, corner);
     const auto tail = a.hasPointer() ? std::optional(bubbleTail(bubble, *a.pointer, fs)) : std::nullopt;
-    const QPainterPath shape = tail ? unitedOutline(body, *tail) : body;
+    const QPainterPath shape = tail ? filledUnion(body, *tail) : body;
     drawBody(scene, shape, withOutline(body, tail), std::max(0.055 * fs, 1.5 * scene.ps), a.color);
     drawGloss(scene.ctx, shape, bubble.top(), bubble.center().y(), 0.16);
     if (!drawText)

@@ -1,20 +1,30 @@
 #include "document/AnnotationOutlines.h"
 
-#include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 
-QPainterPath unitedOutline(const QPainterPath &a, const QPainterPath &b)
+namespace {
+
+// Twice the signed area of the polygon through a path's points, control points included: its
+// sign tells which way round a simple outline runs.
+qreal turning(const QPainterPath &path)
 {
-    constexpr qreal scale = 16;
-    const QTransform up = QTransform::fromScale(scale, scale);
-    QPainterPath first = up.map(a);
-    QPainterPath second = up.map(b);
-    first.setFillRule(Qt::WindingFill);
-    second.setFillRule(Qt::WindingFill);
-    QPainterPath united = QTransform::fromScale(1 / scale, 1 / scale).map(first.united(second));
-    united.setFillRule(Qt::WindingFill); // Qt hands the union back with the odd-even rule
+    qreal sum = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF p = path.elementAt(i);
+        const QPointF q = path.elementAt((i + 1) % path.elementCount());
+        sum += p.x() * q.y() - q.x() * p.y();
+    }
+    return sum;
+}
+
+} // namespace
+
+QPainterPath filledUnion(const QPainterPath &a, const QPainterPath &b)
+{
+    QPainterPath united = a;
+    united.setFillRule(Qt::WindingFill);
+    united.addPath((turning(a) < 0) == (turning(b) < 0) ? b : b.toReversed());
     return united;
 }
 

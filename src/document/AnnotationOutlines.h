@@ -7,10 +7,11 @@
 
 // Outline pieces shared by the path builders and the annotation drawing.
 
-// The union of two filled outlines under the non-zero rule. Qt flattens curves when it unites
-// paths, with a tolerance in the paths' own units; the union is worked out at a larger scale
-// so that a badge stays round on a zoomed canvas.
-QPainterPath unitedOutline(const QPainterPath &a, const QPainterPath &b);
+// A path that fills the union of two simple closed outlines under the non-zero rule: both
+// outlines, the second turned to run the same way round as the first, so that where they
+// overlap their windings add up instead of cancelling. Curves stay curves at every zoom. Fill
+// or clip with it; stroked, it would show the edges that lie inside the union.
+QPainterPath filledUnion(const QPainterPath &a, const QPainterPath &b);
 
 // The pointed tail of a numbered badge towards the tip, from slightly inside the disc; nothing
 // when the tip is within 1.05 radii of the centre.

@@ -235,7 +235,7 @@ QPainterPath calloutPath(QPointF center, qreal radius, QPointF tip)
     QPainterPath disc = windingPath();
     disc.addEllipse(QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius));
     const auto tail = badgeTail(center, radius, tip);
-    return tail ? unitedOutline(disc, *tail) : disc;
+    return tail ? filledUnion(disc, *tail) : disc;
 }
 
 QPainterPath bubbleTail(const QRectF &bubble, QPointF tip, qreal fontSize)

@@ -1,7 +1,11 @@
 #include "document/Draw.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,60 @@ QFont fontOf(const QString &family, qreal size, QFont::Weight weight)
     setSize(font, size);
     font.setWeight(weight);
     return font;
+}
+
+// Whether a family is installed. The font database asks fontconfig, which costs more than the
+// drawing that wants the answer, so answers are kept until the fonts change (an application
+// font added or removed, the system's fonts changed).
+class InstalledFamilies {
+public:
+    bool contains(const QString &family)
+    {
+        QMutexLocker lock(&m_mutex);
+        watchApplication();
+        if (const auto known = m_known.constFind(family); known != m_known.cend())
+            return *known;
+        // Asked without the lock, in case the database announces a change while it answers.
+        const quint64 generation = m_generation;
+        lock.unlock();
+        const bool installed = QFontDatabase::hasFamily(family);
+        lock.relock();
+        if (generation == m_generation)
+            m_known.insert(family, installed);
+        return installed;
+    }
+
+private:
+    // Follows the application's font changes; a new application starts over.
+    void watchApplication()
+    {
+        if (m_application == qGuiApp)
+            return;
+        forget();
+        m_application = qGuiApp;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] {
+                QMutexLocker lock(&m_mutex);
+                forget();
+            }, Qt::DirectConnection);
+    }
+
+    void forget()
+    {
+        m_known.clear();
+        ++m_generation;
+    }
+
+    QMutex m_mutex;
+    QHash<QString, bool> m_known;
+    quint64 m_generation = 0;
+    QPointer<QGuiApplication> m_application;
+};
+
+bool isInstalled(const QString &family)
+{
+    static InstalledFamilies families;
+    return families.contains(family);
 }
 
 } // namespace
@@ -56,7 +114,7 @@ QFont handwrittenFont(qreal size)
     // The faces of the original look first, then the one Debian ships (fonts-comic-neue).
     for (const char *family : {"Noteworthy", "Chalkboard SE", "Comic Neue"}) {
         const QString name = QString::fromLatin1(family);
-        if (QFontDatabase::hasFamily(name))
+        if (isInstalled(name))
             return fontOf(name, size, QFont::Bold);
     }
     return roundedFont(size, QFont::DemiBold);
@@ -66,7 +124,7 @@ QFont roundedFont(qreal size, QFont::Weight weight)
 {
     // Quicksand (fonts-quicksand) stands in for the rounded design of the system font.
     const QString rounded = QStringLiteral("Quicksand");
-    if (QFontDatabase::hasFamily(rounded))
+    if (isInstalled(rounded))
         return fontOf(rounded, size, weight);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     setSize(font, size);

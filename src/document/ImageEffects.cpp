@@ -1,11 +1,13 @@
 #include "document/ImageEffects.h"
 
 #include <QColorSpace>
+#include <QRect>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,8 +82,16 @@ inline void copyRow(uint8_t *to, const uint8_t *from, int bytes)
         std::memcpy(to, from, bytes);
 }
 
+// The box sums vectorise twice as wide with AVX2; where the processor has it is decided once,
+// when the program loads.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDEST_VECTORS
+#endif
+
 // One box blur of radius r down `length` rows of `bytes` bytes, edge rows repeated.
-void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride, int length,
+WIDEST_VECTORS void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride, int length,
              int bytes, int r)
 {
     if (r <= 0) {
@@ -91,7 +101,7 @@ void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outS
     }
     const float inverse = 1.0f / float(2 * r + 1);
     const auto row = [&](int i) { return in + std::clamp(i, 0, length - 1) * inStride; };
-    alignas(64) uint32_t sum[stripBytes] = {};
+    alignas(64) int32_t sum[stripBytes] = {};
     for (int i = -r; i <= r; ++i) {
         const uint8_t *source = row(i);
         for (int b = 0; b < bytes; ++b)
@@ -107,16 +117,40 @@ void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outS
         copyRow(leaving, row(i - r), bytes);
         for (int b = 0; b < stripBytes; ++b) {
             mean[b] = uint8_t(float(sum[b]) * inverse + 0.5f);
-            sum[b] += uint32_t(entering[b]) - uint32_t(leaving[b]);
+            sum[b] += int32_t(entering[b]) - int32_t(leaving[b]);
         }
         copyRow(out + i * outStride, mean, bytes);
     }
 }
 
-// The three boxes down one strip, read from and written back to `strip`.
+bool isZero(const uint8_t *row, int bytes)
+{
+    uint8_t any = 0;
+    for (int b = 0; b < bytes; ++b)
+        any |= row[b];
+    return any == 0;
+}
+
+// The three boxes down one strip, read from and written back to `strip`. Only the rows from
+// the first to the last that is not all zero, and as far around them as the boxes reach, can
+// change: zeros beyond stay zero, and edge rows repeated there are zeros as well.
 void blurStrip(uint8_t *strip, qsizetype stride, int length, int bytes, const std::array<int, 3> &radii,
                std::vector<uint8_t> &scratch)
 {
+    int top = 0;
+    while (top < length && isZero(strip + top * stride, bytes))
+        ++top;
+    if (top == length)
+        return;
+    int bottom = length - 1;
+    while (isZero(strip + bottom * stride, bytes))
+        --bottom;
+    const int reach = radii[0] + radii[1] + radii[2] + 1;
+    top = std::max(0, top - reach);
+    bottom = std::min(length - 1, bottom + reach);
+    strip += top * stride;
+    length = bottom - top + 1;
+
     scratch.resize(size_t(length) * stripBytes * 2);
     uint8_t *first = scratch.data();
     uint8_t *second = first + size_t(length) * stripBytes;
@@ -125,9 +159,83 @@ void blurStrip(uint8_t *strip, qsizetype stride, int length, int bytes, const st
     boxRows(second, stripBytes, strip, stride, length, bytes, radii[2]);
 }
 
+// Swaps a band's columns and a strip's rows over a rectangle of the band: column x of the band
+// is row x of the strip. `toStrip` says which way the pixels go.
+template <typename Pixel>
+void transposeScalar(uint8_t *band, qsizetype stride, Pixel *strip, QRect area, bool toStrip)
+{
+    constexpr int pixelsPerStrip = stripBytes / int(sizeof(Pixel));
+    for (int j = area.top(); j <= area.bottom(); ++j) {
+        auto *const row = reinterpret_cast<Pixel *>(band + j * stride);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            Pixel &inStrip = strip[size_t(x) * pixelsPerStrip + j];
+            if (toStrip)
+                inStrip = row[x];
+            else
+                row[x] = inStrip;
+        }
+    }
+}
+
+// Transposes 8 x 8 bytes held as eight words, a row each, least significant byte first
+// (Hacker's Delight, 7-3): blocks of 1, 2 and then 4 bytes trade places across the diagonal.
+void transpose8x8(std::array<uint64_t, 8> &rows)
+{
+    const auto trade = [&rows](int a, int b, int shift, uint64_t mask) {
+        const uint64_t t = ((rows[a] >> shift) ^ rows[b]) & mask;
+        rows[b] ^= t;
+        rows[a] ^= t << shift;
+    };
+    constexpr uint64_t bytes = 0x00FF00FF00FF00FFull, pairs = 0x0000FFFF0000FFFFull, quads = 0x00000000FFFFFFFFull;
+    trade(0, 1, 8, bytes), trade(2, 3, 8, bytes), trade(4, 5, 8, bytes), trade(6, 7, 8, bytes);
+    trade(0, 2, 16, pairs), trade(1, 3, 16, pairs), trade(4, 6, 16, pairs), trade(5, 7, 16, pairs);
+    trade(0, 4, 32, quads), trade(1, 5, 32, quads), trade(2, 6, 32, quads), trade(3, 7, 32, quads);
+}
+
+// The 8 x 8 blocks of bytes at the band's top left corner (`blocks` of them), a word at a
+// time.
+void transposeBlocks(uint8_t *band, qsizetype stride, uint8_t *strip, QSize blocks, bool toStrip)
+{
+    // Groups of columns as wide as a strip row keep both sides in the cache.
+    constexpr int group = stripBytes / 8;
+    std::array<uint64_t, 8> words;
+    for (int g = 0; g < blocks.width(); g += group) {
+        for (int bj = 0; bj < blocks.height(); ++bj) {
+            for (int bx = g; bx < std::min(g + group, blocks.width()); ++bx) {
+                uint8_t *const corner = band + 8 * bj * stride + 8 * bx;
+                uint8_t *const inStrip = strip + size_t(8 * bx) * stripBytes + 8 * bj;
+                for (int k = 0; k < 8; ++k)
+                    std::memcpy(&words[k], toStrip ? corner + k * stride : inStrip + k * stripBytes, 8);
+                transpose8x8(words);
+                for (int k = 0; k < 8; ++k)
+                    std::memcpy(toStrip ? inStrip + k * stripBytes : corner + k * stride, &words[k], 8);
+            }
+        }
+    }
+}
+
+// Copies `count` rows of `width` pixels of a band to a strip whose row x holds column x of the
+// band, or back.
+template <typename Pixel>
+void transpose(uint8_t *band, qsizetype stride, uint8_t *strip, int width, int count, bool toStrip)
+{
+    auto *const columns = reinterpret_cast<Pixel *>(strip);
+    if constexpr (sizeof(Pixel) == 1 && std::endian::native == std::endian::little) {
+        const QSize blocks(width / 8, count / 8);
+        transposeBlocks(band, stride, strip, blocks, toStrip);
+        const int right = 8 * blocks.width();
+        const int bottom = 8 * blocks.height();
+        transposeScalar(band, stride, columns, QRect(right, 0, width - right, count), toStrip);
+        transposeScalar(band, stride, columns, QRect(0, bottom, right, count - bottom), toStrip);
+    } else {
+        transposeScalar(band, stride, columns, QRect(0, 0, width, count), toStrip);
+    }
+}
+
 template <int C>
 void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
 {
+    using Pixel = std::conditional_t<C == 1, uint8_t, uint32_t>;
     constexpr int pixelsPerStrip = stripBytes / C;
     const int width = image.width();
     const int height = image.height();
@@ -143,17 +251,10 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
         for (int band = first; band < last; ++band) {
             const int y0 = band * pixelsPerStrip;
             const int count = std::min(pixelsPerStrip, height - y0);
-            for (int j = 0; j < count; ++j) {
-                const uint8_t *source = bits + (y0 + j) * stride;
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(&strip[size_t(x) * stripBytes + j * C], source + x * C, C);
-            }
+            uint8_t *const band0 = bits + y0 * stride;
+            transpose<Pixel>(band0, stride, strip.data(), width, count, true);
             blurStrip(strip.data(), stripBytes, width, count * C, radii, scratch);
-            for (int j = 0; j < count; ++j) {
-                uint8_t *target = bits + (y0 + j) * stride;
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(target + x * C, &strip[size_t(x) * stripBytes + j * C], C);
-            }
+            transpose<Pixel>(band0, stride, strip.data(), width, count, false);
         }
     });
 

@@ -17,6 +17,21 @@ QRectF deviceArea(const QPaintDevice &device)
     return QRectF(0, 0, device.width() * scale, device.height() * scale);
 }
 
+// The layer's alpha as a mask. Qt's own conversion hands images of this size to its thread
+// pool, which costs more than the copy.
+QImage alphaOf(const QImage &layer)
+{
+    QImage mask(layer.size(), QImage::Format_Alpha8);
+    const int width = layer.width();
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        uchar *alpha = mask.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            alpha[x] = uchar(qAlpha(row[x]));
+    }
+    return mask;
+}
+
 // The shadow's colour at every alpha of the blurred mask.
 QImage tint(const QImage &alphaMask, const QColor &color)
 {
@@ -64,7 +79,7 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
         layerPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
         content(layerPainter);
     }
-    QImage shadow = tint(ImageEffects::gaussianBlur(layer.convertToFormat(QImage::Format_Alpha8), sigma), color);
+    QImage shadow = tint(ImageEffects::gaussianBlur(alphaOf(layer), sigma), color);
     const qreal dpr = painter.device()->devicePixelRatio();
     shadow.setDevicePixelRatio(dpr);
     layer.setDevicePixelRatio(dpr);

@@ -1,3 +1,4 @@
+#include "document/AnnotationOutlines.h"
 #include "document/Renderer.h"
 
 #include <QImage>
@@ -49,6 +50,36 @@ int differingPixels(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x)
             count += a.pixel(x, y) != b.pixel(x, y);
     return count;
+}
+
+// The path filled over `area` at `scale` pixels per unit. Aliased, a pixel is in exactly when
+// its centre is.
+QImage fillOver(const QPainterPath &path, const QRectF &area, qreal scale, bool antialiased)
+{
+    QImage image((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.scale(scale, scale);
+    painter.translate(-area.topLeft());
+    painter.fillPath(path, Qt::black);
+    return image;
+}
+
+QPainterPath roundedRect(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+QPainterPath disc(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addEllipse(centre, radius, radius);
+    return path;
 }
 
 // A badge pointing along +x built by hand: the disc, and a tail whose base points sit at the
@@ -147,6 +178,10 @@ private slots:
     void bubbleTailAnchor_data();
     void bubbleTailAnchor();
     void everyPathFillsWithWinding();
+    void filledUnionCoversBothParts_data();
+    void filledUnionCoversBothParts();
+    void filledUnionDiffersFromPolygonUnionOnlyAtEdges_data();
+    void filledUnionDiffersFromPolygonUnionOnlyAtEdges();
 };
 
 void AnnotationPathsTest::arrowPathRefusesDegenerateInput()
@@ -375,6 +410,81 @@ void AnnotationPathsTest::everyPathFillsWithWinding()
     QCOMPARE(Renderer::sketchArrowPaths(points, 4, 1, goldenSeed).first().fillRule(), Qt::WindingFill);
     QCOMPARE(Renderer::calloutPath(QPointF(0, 0), 10, QPointF(50, 0)).fillRule(), Qt::WindingFill);
     QCOMPARE(Renderer::bubbleTail(QRectF(0, 0, 100, 40), QPointF(50, 90), 16).fillRule(), Qt::WindingFill);
+}
+
+// Bubbles and badges with tails on every side, each tail running either way round.
+static void unionSamples()
+{
+    QTest::addColumn<QPainterPath>("first");
+    QTest::addColumn<QPainterPath>("second");
+    QTest::addColumn<QRectF>("area");
+    const QRectF bubble(40, 40, 150, 60);
+    const QRectF around(0, 0, 260, 200);
+    for (const QPointF tip : {QPointF(110, 180), QPointF(40, 5), QPointF(250, 80), QPointF(5, 70)})
+        QTest::addRow("bubble, tip at %g,%g", tip.x(), tip.y())
+            << roundedRect(bubble, 7.2) << Renderer::bubbleTail(bubble, tip, 24) << around;
+    const QPointF c(110, 90);
+    for (const QPointF tip : {QPointF(200, 150), QPointF(20, 20), QPointF(100, 190)})
+        QTest::addRow("badge, tip at %g,%g", tip.x(), tip.y()) << disc(c, 30) << *badgeTail(c, 30, tip) << around;
+}
+
+void AnnotationPathsTest::filledUnionCoversBothParts_data()
+{
+    unionSamples();
+    // A callout on a 4K screenshot: here a polygon union worked out by Qt at 16 times the size
+    // lost most of the bubble.
+    const QRectF bubble(831.26, 128.16, 177.47, 101.68);
+    QTest::newRow("callout on a large screenshot")
+        << roundedRect(bubble, 15.84) << Renderer::bubbleTail(bubble, QPointF(936, 312), 52.8)
+        << QRectF(820, 120, 200, 200);
+}
+
+void AnnotationPathsTest::filledUnionCoversBothParts()
+{
+    QFETCH(QPainterPath, first);
+    QFETCH(QPainterPath, second);
+    QFETCH(QRectF, area);
+    const QPainterPath united = filledUnion(first, second);
+    QCOMPARE(united.fillRule(), Qt::WindingFill);
+    for (const auto &[a, b] : {std::pair(first, second), std::pair(second, first)}) {
+        const QImage one = fillOver(a, area, 4, false);
+        const QImage other = fillOver(b, area, 4, false);
+        const QImage both = fillOver(filledUnion(a, b), area, 4, false);
+        int wrong = 0;
+        for (int y = 0; y < both.height(); ++y)
+            for (int x = 0; x < both.width(); ++x)
+                wrong += (qAlpha(one.pixel(x, y)) || qAlpha(other.pixel(x, y))) != (qAlpha(both.pixel(x, y)) != 0);
+        QCOMPARE(wrong, 0);
+    }
+}
+
+void AnnotationPathsTest::filledUnionDiffersFromPolygonUnionOnlyAtEdges_data()
+{
+    unionSamples();
+}
+
+// Against the polygon that Qt's path union gives: where either fill is full or empty the other
+// is too, and over the whole shape they differ by a few pixels' worth of antialiasing (the
+// polygon's chords cut a little off the curves).
+void AnnotationPathsTest::filledUnionDiffersFromPolygonUnionOnlyAtEdges()
+{
+    QFETCH(QPainterPath, first);
+    QFETCH(QPainterPath, second);
+    QFETCH(QRectF, area);
+    const QImage polygon = fillOver(first.united(second), area, 1, true);
+    const QImage ours = fillOver(filledUnion(first, second), area, 1, true);
+    int flipped = 0;
+    int difference = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const int a = qAlpha(polygon.pixel(x, y));
+            const int b = qAlpha(ours.pixel(x, y));
+            flipped += a != b && (a == 0 || a == 255) && (b == 0 || b == 255);
+            difference += b - a;
+        }
+    }
+    QCOMPARE(flipped, 0);
+    QVERIFY2(qAbs(difference) < 8 * 255, qPrintable(QString::number(difference / 255.0)));
 }
 
 QTEST_GUILESS_MAIN(AnnotationPathsTest)

@@ -2,7 +2,12 @@
 
 #include <QColorSpace>
 #include <QRandomGenerator>
+#include <QPainter>
 #include <QTest>
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 using ImageEffects::Threads;
 
@@ -18,6 +23,51 @@ QImage noise(int width, int height)
     return image;
 }
 
+// An alpha mask that is mostly empty: a thin diagonal stroke and a dot near one corner.
+QImage sparseMask(int width, int height)
+{
+    QImage mask(width, height, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 3.5));
+    painter.drawLine(QPointF(width * 0.1, height * 0.8), QPointF(width * 0.7, height * 0.15));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 140));
+    painter.drawEllipse(QPointF(width - 4, height - 3), 2.5, 2.5);
+    return mask;
+}
+
+// The blur written as plainly as possible: three boxes across every row, then three down every
+// column, each byte of a pixel on its own, edge pixels repeated, each mean rounded to a byte.
+QImage referenceBlur(const QImage &source, const std::array<int, 3> &radii)
+{
+    QImage image = source.format() == QImage::Format_Alpha8 ? source.copy()
+                                                           : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int bytes = image.depth() / 8;
+    const auto box = [&](int length, int r, const auto &at) {
+        std::vector<uint8_t> line(length);
+        for (int i = 0; i < length; ++i)
+            line[i] = at(i);
+        const float inverse = 1.0f / float(2 * r + 1);
+        for (int i = 0; i < length; ++i) {
+            int sum = 0;
+            for (int k = i - r; k <= i + r; ++k)
+                sum += line[std::clamp(k, 0, length - 1)];
+            at(i) = uint8_t(float(sum) * inverse + 0.5f);
+        }
+    };
+    for (int r : radii)
+        for (int y = 0; y < image.height(); ++y)
+            for (int b = 0; b < bytes; ++b)
+                box(image.width(), r, [&](int x) -> uint8_t & { return image.scanLine(y)[x * bytes + b]; });
+    for (int r : radii)
+        for (int x = 0; x < image.width(); ++x)
+            for (int b = 0; b < bytes; ++b)
+                box(image.height(), r, [&](int y) -> uint8_t & { return image.scanLine(y)[x * bytes + b]; });
+    return image;
+}
+
 } // namespace
 
 class ImageEffectsTest : public QObject {
@@ -28,6 +78,8 @@ private slots:
     void blurFollowsGaussianProfile();
     void blurKeepsSizeFormatAndColourSpace();
     void threadedMatchesSingleThreaded();
+    void blurIsThreeBoxesAcrossThenDown_data();
+    void blurIsThreeBoxesAcrossThenDown();
     void pixelateGridStartsAtBottomLeft();
     void pixelateEdgeBlocksAreNotDarkened();
     void pixelateFractionalBlock();
@@ -89,6 +141,33 @@ void ImageEffectsTest::threadedMatchesSingleThreaded()
     const QImage image = noise(713, 419); // large enough to be split between threads
     QCOMPARE(ImageEffects::gaussianBlur(image, 12, Threads::all), ImageEffects::gaussianBlur(image, 12, Threads::one));
     QCOMPARE(ImageEffects::pixelate(image, 9, Threads::all), ImageEffects::pixelate(image, 9, Threads::one));
+}
+
+void ImageEffectsTest::blurIsThreeBoxesAcrossThenDown_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<qreal>("sigma");
+    QTest::addColumn<QList<int>>("radii");
+    // Sizes that are not whole strips, a single row, a sparse mask and one large enough to be
+    // split between threads.
+    QTest::newRow("colour noise, sigma 1.75") << noise(83, 29) << 1.75 << QList<int>{1, 1, 2};
+    QTest::newRow("colour noise, sigma 12") << noise(70, 45) << 12.0 << QList<int>{11, 11, 12};
+    QTest::newRow("colour, one row") << noise(40, 1) << 3.0 << QList<int>{2, 2, 3};
+    QTest::newRow("mask noise, sigma 1.25")
+        << noise(150, 77).convertToFormat(QImage::Format_Alpha8) << 1.25 << QList<int>{0, 1, 1};
+    QTest::newRow("sparse mask, sigma 1.75") << sparseMask(203, 141) << 1.75 << QList<int>{1, 1, 2};
+    QTest::newRow("sparse mask, sigma 7") << sparseMask(290, 66) << 7.0 << QList<int>{6, 6, 7};
+    QTest::newRow("large sparse mask, sigma 3") << sparseMask(700, 420) << 3.0 << QList<int>{2, 2, 3};
+}
+
+void ImageEffectsTest::blurIsThreeBoxesAcrossThenDown()
+{
+    QFETCH(QImage, image);
+    QFETCH(qreal, sigma);
+    QFETCH(QList<int>, radii);
+    const QImage expected = referenceBlur(image, {radii[0], radii[1], radii[2]});
+    for (Threads threads : {Threads::one, Threads::all})
+        QCOMPARE(ImageEffects::gaussianBlur(image, sigma, threads), expected);
 }
 
 void ImageEffectsTest::pixelateGridStartsAtBottomLeft()
