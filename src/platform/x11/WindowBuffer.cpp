@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,7 +24,7 @@ struct Band {
 };
 
 // The whole pages of the image's memory, in bands.
-QList<Band> bands(const QImage &image)
+QList<Band> pageBands(const QImage &image)
 {
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
@@ -42,10 +43,16 @@ namespace WindowBuffer {
 QFuture<void> prepare(QBackingStore *store, const QSize &size)
 {
     store->resize(size);
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
+    // The buffer is reachable only while painting; painting nothing sends nothing.
+    store->beginPaint(QRegion());
+    const QPaintDevice *device = store->paintDevice();
+    QList<Band> bands = device && device->devType() == QInternal::Image
+        ? pageBands(*static_cast<const QImage *>(device))
+        : QList<Band>();
+    store->endPaint();
+    if (bands.isEmpty())
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run([bands = bands(*static_cast<const QImage *>(device))]() mutable {
+    return QtConcurrent::run([bands = std::move(bands)]() mutable {
         // Where the kernel cannot do it (before Linux 5.14) the first paint faults them in.
         QtConcurrent::blockingMap(bands, [](const Band &band) {
             madvise(reinterpret_cast<void *>(band.begin), band.end - band.begin, MADV_POPULATE_WRITE);
