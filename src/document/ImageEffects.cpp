@@ -159,27 +159,21 @@ void blurStrip(uint8_t *strip, qsizetype stride, int length, int bytes, const st
     boxRows(second, stripBytes, strip, stride, length, bytes, radii[2]);
 }
 
-// Swaps a band's columns and a strip's rows over a rectangle of the band: column x of the band
-// is row x of the strip. `toStrip` says which way the pixels go.
+// Writes the transpose of the pixels of `area` (columns across, rows down) of `from`: pixel
+// (r, c) of `from`, in row r and column c, becomes pixel (c, r) of `to`.
 template <typename Pixel>
-void transposeScalar(uint8_t *band, qsizetype stride, Pixel *strip, QRect area, bool toStrip)
+void transposeScalar(const uint8_t *from, qsizetype fromStride, uint8_t *to, qsizetype toStride, QRect area)
 {
-    constexpr int pixelsPerStrip = stripBytes / int(sizeof(Pixel));
-    for (int j = area.top(); j <= area.bottom(); ++j) {
-        auto *const row = reinterpret_cast<Pixel *>(band + j * stride);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            Pixel &inStrip = strip[size_t(x) * pixelsPerStrip + j];
-            if (toStrip)
-                inStrip = row[x];
-            else
-                row[x] = inStrip;
-        }
+    for (int r = area.top(); r <= area.bottom(); ++r) {
+        const auto *const row = reinterpret_cast<const Pixel *>(from + r * fromStride);
+        for (int c = area.left(); c <= area.right(); ++c)
+            reinterpret_cast<Pixel *>(to + c * toStride)[r] = row[c];
     }
 }
 
 // Transposes 8 x 8 bytes held as eight words, a row each, least significant byte first
 // (Hacker's Delight, 7-3): blocks of 1, 2 and then 4 bytes trade places across the diagonal.
-void transpose8x8(std::array<uint64_t, 8> &rows)
+std::array<uint64_t, 8> transpose8x8(std::array<uint64_t, 8> rows)
 {
     const auto trade = [&rows](int a, int b, int shift, uint64_t mask) {
         const uint64_t t = ((rows[a] >> shift) ^ rows[b]) & mask;
@@ -190,45 +184,39 @@ void transpose8x8(std::array<uint64_t, 8> &rows)
     trade(0, 1, 8, bytes), trade(2, 3, 8, bytes), trade(4, 5, 8, bytes), trade(6, 7, 8, bytes);
     trade(0, 2, 16, pairs), trade(1, 3, 16, pairs), trade(4, 6, 16, pairs), trade(5, 7, 16, pairs);
     trade(0, 4, 32, quads), trade(1, 5, 32, quads), trade(2, 6, 32, quads), trade(3, 7, 32, quads);
+    return rows;
 }
 
-// The 8 x 8 blocks of bytes at the band's top left corner (`blocks` of them), a word at a
-// time.
-void transposeBlocks(uint8_t *band, qsizetype stride, uint8_t *strip, QSize blocks, bool toStrip)
+// The transpose of the top left `blocks` of 8 x 8 bytes of `from`, a word at a time.
+void transposeBlocks(const uint8_t *from, qsizetype fromStride, uint8_t *to, qsizetype toStride, QSize blocks)
 {
-    // Groups of columns as wide as a strip row keep both sides in the cache.
-    constexpr int group = stripBytes / 8;
-    std::array<uint64_t, 8> words;
-    for (int g = 0; g < blocks.width(); g += group) {
-        for (int bj = 0; bj < blocks.height(); ++bj) {
-            for (int bx = g; bx < std::min(g + group, blocks.width()); ++bx) {
-                uint8_t *const corner = band + 8 * bj * stride + 8 * bx;
-                uint8_t *const inStrip = strip + size_t(8 * bx) * stripBytes + 8 * bj;
-                for (int k = 0; k < 8; ++k)
-                    std::memcpy(&words[k], toStrip ? corner + k * stride : inStrip + k * stripBytes, 8);
-                transpose8x8(words);
-                for (int k = 0; k < 8; ++k)
-                    std::memcpy(toStrip ? inStrip + k * stripBytes : corner + k * stride, &words[k], 8);
-            }
+    for (int br = 0; br < blocks.height(); ++br) {
+        for (int bc = 0; bc < blocks.width(); ++bc) {
+            const uint8_t *const source = from + 8 * br * fromStride + 8 * bc;
+            uint8_t *const target = to + 8 * bc * toStride + 8 * br;
+            std::array<uint64_t, 8> words;
+            for (int k = 0; k < 8; ++k)
+                std::memcpy(&words[k], source + k * fromStride, 8);
+            words = transpose8x8(words);
+            for (int k = 0; k < 8; ++k)
+                std::memcpy(target + k * toStride, &words[k], 8);
         }
     }
 }
 
-// Copies `count` rows of `width` pixels of a band to a strip whose row x holds column x of the
-// band, or back.
+// The transpose of `rows` x `columns` pixels of `from` into `to`.
 template <typename Pixel>
-void transpose(uint8_t *band, qsizetype stride, uint8_t *strip, int width, int count, bool toStrip)
+void transpose(const uint8_t *from, qsizetype fromStride, uint8_t *to, qsizetype toStride, int rows, int columns)
 {
-    auto *const columns = reinterpret_cast<Pixel *>(strip);
     if constexpr (sizeof(Pixel) == 1 && std::endian::native == std::endian::little) {
-        const QSize blocks(width / 8, count / 8);
-        transposeBlocks(band, stride, strip, blocks, toStrip);
+        const QSize blocks(columns / 8, rows / 8);
+        transposeBlocks(from, fromStride, to, toStride, blocks);
         const int right = 8 * blocks.width();
         const int bottom = 8 * blocks.height();
-        transposeScalar(band, stride, columns, QRect(right, 0, width - right, count), toStrip);
-        transposeScalar(band, stride, columns, QRect(0, bottom, right, count - bottom), toStrip);
+        transposeScalar<Pixel>(from, fromStride, to, toStride, QRect(right, 0, columns - right, rows));
+        transposeScalar<Pixel>(from, fromStride, to, toStride, QRect(0, bottom, right, rows - bottom));
     } else {
-        transposeScalar(band, stride, columns, QRect(0, 0, width, count), toStrip);
+        transposeScalar<Pixel>(from, fromStride, to, toStride, QRect(0, 0, columns, rows));
     }
 }
 
@@ -252,9 +240,9 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
             const int y0 = band * pixelsPerStrip;
             const int count = std::min(pixelsPerStrip, height - y0);
             uint8_t *const band0 = bits + y0 * stride;
-            transpose<Pixel>(band0, stride, strip.data(), width, count, true);
+            transpose<Pixel>(band0, stride, strip.data(), stripBytes, count, width);
             blurStrip(strip.data(), stripBytes, width, count * C, radii, scratch);
-            transpose<Pixel>(band0, stride, strip.data(), width, count, false);
+            transpose<Pixel>(strip.data(), stripBytes, band0, stride, width, count);
         }
     });
 
@@ -268,6 +256,19 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
             blurStrip(bits + x0 * C, stride, height, count * C, radii, scratch);
         }
     });
+}
+
+// Adds `count` bytes to as many sums. The rows never overlap the sums, and runs of a fixed length
+// are what the compiler vectorises at -O2.
+void addRow(const uint8_t *__restrict bytes, uint32_t *__restrict sums, int count)
+{
+    constexpr int run = 64;
+    int i = 0;
+    for (; i + run <= count; i += run)
+        for (int k = 0; k < run; ++k)
+            sums[i + k] += bytes[i + k];
+    for (; i < count; ++i)
+        sums[i] += bytes[i];
 }
 
 } // namespace
@@ -321,33 +322,34 @@ QImage pixelate(const QImage &source, qreal block, Threads threads)
     const qsizetype outStride = result.bytesPerLine();
     const int bands = int(bandStart.size()) - 1;
     forEachSlice(bands, threads, qsizetype(width) * height, [&](int first, int last) {
-        std::vector<std::array<uint64_t, 4>> sums(blocksAcross);
+        // The band's rows are summed byte by byte first, which vectorises; the blocks then add
+        // up a few columns of those sums.
+        std::vector<uint32_t> columnSums(size_t(width) * 4);
         std::vector<QRgb> colours(blocksAcross);
         for (int b = first; b < last; ++b) {
-            std::fill(sums.begin(), sums.end(), std::array<uint64_t, 4>{});
-            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(in + y * inStride);
-                for (int k = 0; k < blocksAcross; ++k) {
-                    auto &sum = sums[k];
-                    for (int x = columnStart[k]; x < columnStart[k + 1]; ++x) {
-                        sum[0] += qAlpha(row[x]);
-                        sum[1] += qRed(row[x]);
-                        sum[2] += qGreen(row[x]);
-                        sum[3] += qBlue(row[x]);
-                    }
-                }
-            }
+            std::fill(columnSums.begin(), columnSums.end(), 0);
+            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y)
+                addRow(in + y * inStride, columnSums.data(), width * 4);
+            const auto *sums = reinterpret_cast<const std::array<uint32_t, 4> *>(columnSums.data());
             const uint64_t rows = bandStart[b + 1] - bandStart[b];
             for (int k = 0; k < blocksAcross; ++k) {
+                std::array<uint64_t, 4> sum{};
+                for (int x = columnStart[k]; x < columnStart[k + 1]; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += sums[x][c];
                 const uint64_t n = rows * uint64_t(columnStart[k + 1] - columnStart[k]);
-                const auto mean = [n](uint64_t sum) { return int((sum + n / 2) / n); };
-                colours[k] = qRgba(mean(sums[k][1]), mean(sums[k][2]), mean(sums[k][3]), mean(sums[k][0]));
+                const auto mean = [n](uint64_t total) { return uint32_t((total + n / 2) / n); };
+                // The sums are of bytes in memory order, so the mean goes back the same way.
+                const std::array<uint8_t, 4> bytes{uint8_t(mean(sum[0])), uint8_t(mean(sum[1])), uint8_t(mean(sum[2])),
+                                                   uint8_t(mean(sum[3]))};
+                std::memcpy(&colours[k], bytes.data(), 4);
             }
-            for (int y = bandStart[b]; y < bandStart[b + 1]; ++y) {
-                auto *row = reinterpret_cast<QRgb *>(out + y * outStride);
-                for (int k = 0; k < blocksAcross; ++k)
-                    std::fill(row + columnStart[k], row + columnStart[k + 1], colours[k]);
-            }
+            // Every row of a band is the same: the first is filled in, the others copy it.
+            auto *const firstRow = reinterpret_cast<QRgb *>(out + bandStart[b] * outStride);
+            for (int k = 0; k < blocksAcross; ++k)
+                std::fill(firstRow + columnStart[k], firstRow + columnStart[k + 1], colours[k]);
+            for (int y = bandStart[b] + 1; y < bandStart[b + 1]; ++y)
+                std::memcpy(out + y * outStride, firstRow, size_t(width) * 4);
         }
     });
     return result;

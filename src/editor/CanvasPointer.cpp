@@ -161,6 +161,7 @@ void CanvasView::press(QPointF at, int clickCount)
     m_nodeDrag.reset();
     m_bodyDrag = false;
     m_cropKept = false;
+    m_gestureTool = m_model->tool();
 
     if (!grabNode(at, clickCount))
         pressWithTool(p, clickCount);
@@ -417,40 +418,43 @@ void CanvasView::release()
     if (m_nodeDrag || m_bodyDrag) {
         if (m_moved && m_moveSnapshot)
             m_model->pushUndoCheckpoint(*m_moveSnapshot);
-        m_nodeDrag.reset();
-        m_cornerAnchor.reset();
-        m_moveSnapshot.reset();
-        m_moveLast.reset();
-        m_dragStart.reset();
-        m_bodyDrag = false;
-        return;
+    } else {
+        releaseWithTool();
     }
-    switch (m_model->tool()) {
+    // Nothing of a gesture outlives its release.
+    m_nodeDrag.reset();
+    m_cornerAnchor.reset();
+    m_bodyDrag = false;
+    m_moveSnapshot.reset();
+    m_moveLast.reset();
+    m_cropStart.reset();
+    m_dragStart.reset();
+    update();
+}
+
+// The release of the tool the press was handled with: a tool chosen by key in the middle of a
+// drag must neither lose what the drag made nor leave it half done.
+void CanvasView::releaseWithTool()
+{
+    switch (m_gestureTool) {
     case Tool::select:
         if (m_moved && m_moveSnapshot)
             m_model->pushUndoCheckpoint(*m_moveSnapshot);
-        m_moveSnapshot.reset();
-        m_moveLast.reset();
-        break;
+        return;
     case Tool::crop: {
-        m_cropStart.reset();
         const std::optional<QRectF> &crop = m_model->cropRect();
         if (crop && (crop->width() < minimumCrop || crop->height() < minimumCrop))
             m_model->setCropRect(std::nullopt);
-        break;
+        return;
     }
     case Tool::eraser:
         // A stroke that erased nothing is no step.
         if (m_moveSnapshot && m_moveSnapshot->annotations.size() != m_model->doc().annotations.size())
             m_model->pushUndoCheckpoint(*m_moveSnapshot);
-        m_moveSnapshot.reset();
-        break;
+        return;
     default:
-        finishDraft();
-        break;
+        return finishDraft();
     }
-    m_dragStart.reset();
-    update();
 }
 
 // A draft too small to see is dropped without a trace.

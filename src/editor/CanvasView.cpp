@@ -82,28 +82,35 @@ CanvasView::CanvasView(EditorModel *model, QWidget *parent)
 
 CanvasView::~CanvasView() = default;
 
+// The composition moves: so does the text being typed over it.
+void CanvasView::insetsChanged()
+{
+    update();
+    layoutTextField();
+}
+
 void CanvasView::setTopInset(qreal inset)
 {
     m_topInset = inset;
-    update();
+    insetsChanged();
 }
 
 void CanvasView::setBottomInset(qreal inset)
 {
     m_bottomInset = inset;
-    update();
+    insetsChanged();
 }
 
 void CanvasView::setLeftInset(qreal inset)
 {
     m_leftInset = inset;
-    update();
+    insetsChanged();
 }
 
 void CanvasView::setRightInset(qreal inset)
 {
     m_rightInset = inset;
-    update();
+    insetsChanged();
 }
 
 QSizeF CanvasView::compositionSize() const
@@ -161,6 +168,8 @@ void CanvasView::modelChanged()
 {
     update();
     updateCursor();
+    // A new frame or image moves and scales the composition under the text being typed.
+    layoutTextField();
     if (m_model->tool() != m_lastTool) {
         m_lastTool = m_model->tool();
         // Choosing another tool ends the typing.

@@ -117,6 +117,7 @@ private:
     QSizeF compositionSize() const;
     QRectF imageRect() const;
 
+    void insetsChanged();
     void modelChanged();
     void updateCursor();
 
@@ -159,6 +160,7 @@ private:
     void dragCrop(QPointF p, bool shift);
     void applyNodeRule(Annotation &annotation, QPointF p, bool shift) const;
     void release();
+    void releaseWithTool();
     void finishDraft();
     std::optional<Annotation> topAnnotation(QPointF p) const;
     void erase(QPointF p);
@@ -196,6 +198,8 @@ private:
     bool m_bodyDrag = false;
     // The corner an image is resized against, fixed at the press.
     std::optional<QPointF> m_cornerAnchor;
+    // The tool the press was handled with; its release rule ends the gesture.
+    Tool m_gestureTool = Tool::arrow;
     // The press landed inside the pending crop rectangle, which stays until the pointer moves.
     bool m_cropKept = false;
 

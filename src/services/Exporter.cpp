@@ -142,6 +142,23 @@ std::optional<QString> privateFolder()
     return folder;
 }
 
+// A save dialog that only ever answers with a PNG file. Qt adds its default suffix only to names
+// without any dot, so "Reunión 09.07" or "foto.jpg" would be written as PNG data under another
+// name; the extension goes on before the dialog asks about replacing an existing file.
+class PngSaveDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QString chosen = selectedFiles().value(0);
+        if (!chosen.isEmpty() && !QFileInfo(chosen).isDir() && !chosen.endsWith(kPng, Qt::CaseInsensitive))
+            selectFile(chosen + kPng);
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 namespace Exporter {
@@ -227,7 +244,7 @@ void savePanel(const QImage& image, qreal pixelScale, const std::optional<QStrin
 {
     const QString folder = captureFolder();
     makeFolder(folder, nullptr);
-    auto* dialog = new QFileDialog(window, QStringLiteral("Guardar"), folder);
+    auto* dialog = new PngSaveDialog(window, QStringLiteral("Guardar"), folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("Imagen PNG (*.png)"));

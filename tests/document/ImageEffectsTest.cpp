@@ -1,11 +1,13 @@
 #include "document/ImageEffects.h"
 
 #include <QColorSpace>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QPainter>
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +70,33 @@ QImage referenceBlur(const QImage &source, const std::array<int, 3> &radii)
     return image;
 }
 
+// Pixelation written as plainly as possible: a pixel belongs to the block holding its centre,
+// blocks counted from the bottom left corner, and takes the rounded mean of its block.
+QImage referencePixelate(const QImage &source, qreal block)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto blockOf = [&](int x, int y) {
+        return QPoint(int(std::floor((x + 0.5) / block)), int(std::floor((image.height() - y - 0.5) / block)));
+    };
+    QHash<QPoint, std::array<qint64, 5>> sums; // alpha, red, green, blue, count
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            auto &sum = sums[blockOf(x, y)];
+            sum[0] += qAlpha(p), sum[1] += qRed(p), sum[2] += qGreen(p), sum[3] += qBlue(p), sum[4] += 1;
+        }
+    }
+    QImage result = image;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const auto &sum = sums[blockOf(x, y)];
+            const auto mean = [&](int c) { return int((sum[c] + sum[4] / 2) / sum[4]); };
+            result.setPixel(x, y, qRgba(mean(1), mean(2), mean(3), mean(0)));
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 class ImageEffectsTest : public QObject {
@@ -83,6 +112,8 @@ private slots:
     void pixelateGridStartsAtBottomLeft();
     void pixelateEdgeBlocksAreNotDarkened();
     void pixelateFractionalBlock();
+    void pixelateIsTheMeanOfEachBlock_data();
+    void pixelateIsTheMeanOfEachBlock();
 };
 
 void ImageEffectsTest::blurOfFlatImageIsUnchanged_data()
@@ -214,6 +245,26 @@ void ImageEffectsTest::pixelateFractionalBlock()
     QVERIFY(blocks.pixel(13, 29) != blocks.pixel(12, 29));
     QCOMPARE(blocks.pixel(0, 17), blocks.pixel(0, 29));
     QVERIFY(blocks.pixel(0, 16) != blocks.pixel(0, 17));
+}
+
+void ImageEffectsTest::pixelateIsTheMeanOfEachBlock_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<qreal>("block");
+    QTest::newRow("blocks of 9, partial edge blocks") << noise(61, 40) << 9.0;
+    QTest::newRow("blocks of 13.5") << noise(70, 33) << 13.5;
+    QTest::newRow("blocks of 1") << noise(9, 7) << 1.0;
+    QTest::newRow("one block larger than the image") << noise(20, 12) << 50.0;
+    QTest::newRow("large enough to be split between threads") << noise(713, 419) << 9.0;
+}
+
+void ImageEffectsTest::pixelateIsTheMeanOfEachBlock()
+{
+    QFETCH(QImage, image);
+    QFETCH(qreal, block);
+    const QImage expected = referencePixelate(image, block);
+    for (Threads threads : {Threads::one, Threads::all})
+        QCOMPARE(ImageEffects::pixelate(image, block, threads), expected);
 }
 
 QTEST_GUILESS_MAIN(ImageEffectsTest)

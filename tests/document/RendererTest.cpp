@@ -216,6 +216,17 @@ private slots:
         QVERIFY(near(out.pixel(32, 8), qRgb(100, 50, 25), 1));
     }
 
+    // A crop rectangle spanned backwards (negative width and height) is the same rectangle.
+    void cropRectangleSpannedBackwards()
+    {
+        const Document d = documentOf(QSize(100, 60), qRgb(200, 100, 50));
+        Renderer::Overlay forwards;
+        forwards.crop = QRectF(20, 10, 30, 36);
+        Renderer::Overlay backwards;
+        backwards.crop = QRectF(50, 46, -30, -36);
+        QCOMPARE(render(d, BeautifySettings(), backwards), render(d, BeautifySettings(), forwards));
+    }
+
     // The crop shading stays inside the image's rounded clip.
     void cropShadingClipped()
     {

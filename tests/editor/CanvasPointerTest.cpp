@@ -1,5 +1,7 @@
 #include "CanvasFixture.h"
 
+#include "document/Renderer.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -125,6 +127,8 @@ private slots:
     void textClicks();
     void eraserSweepIsOneStep();
     void eraserClickOnNothingIsNoStep();
+    void toolKeyMidDrag_data();
+    void toolKeyMidDrag();
     void stepsNumberThemselves();
     void stepPointerPulledAtPlacement();
     void cropByDrag_data();
@@ -570,6 +574,53 @@ void CanvasPointerTest::eraserClickOnNothingIsNoStep()
     c.drag({300, 250}, {300, 250});
     QCOMPARE(c.annotations().size(), 1);
     QCOMPARE(c.model->undoCount(), 1);
+}
+
+// A tool chosen by key while the button is held: the release still ends the gesture the press
+// began, and nothing of it is left for a later one.
+void CanvasPointerTest::toolKeyMidDrag_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("annotations");
+    QTest::addColumn<int>("undoCount");
+
+    QTest::newRow("rectangle, then select") << Tool::rectangle << QPointF(200, 40) << QPointF(300, 100)
+                                            << int(Qt::Key_V) << 2 << 2;
+    QTest::newRow("eraser, then pen") << Tool::eraser << QPointF(60, 130) << QPointF(300, 130) << int(Qt::Key_P)
+                                      << 0 << 2;
+    QTest::newRow("move, then pen") << Tool::select << QPointF(80, 130) << QPointF(120, 150) << int(Qt::Key_P)
+                                    << 1 << 2;
+}
+
+void CanvasPointerTest::toolKeyMidDrag()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(int, key);
+
+    Canvas c;
+    c.model->add(filledRect({50, 100}, {120, 160}));
+    c.model->setTool(tool);
+    c.press(from);
+    c.moveTo(from + (to - from) * 0.25);
+    c.moveTo(from + (to - from) * 0.5);
+    QTest::keyClick(c.canvas, Qt::Key(key));
+    c.moveTo(from + (to - from) * 0.75);
+    c.moveTo(to);
+    c.release(to);
+    settle();
+    QTEST(int(c.annotations().size()), "annotations");
+    QTEST(c.model->undoCount(), "undoCount");
+    QVERIFY(!c.canvas->overlay().draft);
+
+    // A later select-tool drag over nothing records nothing.
+    QTest::keyClick(c.canvas, Qt::Key_V);
+    c.drag({300, 250}, {350, 280});
+    QTEST(c.model->undoCount(), "undoCount");
 }
 
 void CanvasPointerTest::stepsNumberThemselves()

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const QString placeholder = QStringLiteral("Escribe…");
@@ -63,6 +65,8 @@ private slots:
     void escapeChangesNothing();
     void fieldFollowsTheSharedLayout_data();
     void fieldFollowsTheSharedLayout();
+    void fieldFollowsTheFrame_data();
+    void fieldFollowsTheFrame();
     void canvasKeysDoNotActWhileTyping();
     void toolChangeCommits();
     void focusElsewhereCommits();
@@ -328,6 +332,42 @@ void InlineTextTest::fieldFollowsTheSharedLayout()
     type(field, QStringLiteral(" y mucho más texto"));
     QCOMPARE(field->width() > width, !boxed);
     QCOMPARE(field->height() > int(expected.height()) + 1, boxed);
+}
+
+// While typing, the composition can grow or move (the beautify frame chosen in its popover, the
+// palette docked elsewhere); the field stays over its text at the new place and zoom.
+void InlineTextTest::fieldFollowsTheFrame_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("beautify frame") << "beautify";
+    QTest::newRow("left inset") << "inset";
+}
+
+void InlineTextTest::fieldFollowsTheFrame()
+{
+    QFETCH(QString, change);
+    CanvasWindow w(makeShot(800, 600), QSize(600, 500));
+    QVERIFY(w.showActive());
+    const QPointF origin(300, 300);
+    w.canvas->beginNewText(origin);
+    InlineTextField *field = w.canvas->textField();
+    type(field, QStringLiteral("Hola"));
+    const qreal scale = w.canvas->viewScale();
+
+    if (change == QLatin1String("beautify")) {
+        BeautifySettings frame = w.model->beautify();
+        frame.enabled = true;
+        frame.padding = 200;
+        w.model->setBeautify(frame);
+    } else {
+        w.canvas->setLeftInset(150);
+    }
+    settle();
+    QVERIFY(w.canvas->viewScale() < scale);
+    const QPointF corner = w.canvas->viewPoint(origin) - QPointF(3, 2);
+    QCOMPARE(field->geometry().topLeft(), QPoint(int(std::floor(corner.x())), int(std::floor(corner.y()))));
+    const QSizeF text = w.canvas->overlay().draft->textSize() * w.canvas->viewScale();
+    QVERIFY(field->width() < text.width() + 6 + field->font().pixelSize() + 2);
 }
 
 void InlineTextTest::canvasKeysDoNotActWhileTyping()

@@ -4,8 +4,10 @@
 
 #include "../capture/ToastText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,14 @@ QFileDialog* openDialog()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
             return dialog;
+    return nullptr;
+}
+
+QMessageBox* openQuestion()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
     return nullptr;
 }
 
@@ -62,6 +72,61 @@ private slots:
         QCOMPARE(offered, folder + "/Vantrope Notas 2024-03-05 a las 09.07.02.png");
         QCOMPARE(QImage(folder + "/mía.png").size(), QSize(30, 20));
         QCOMPARE(toastText(), QStringLiteral("Guardado como mía.png"));
+    }
+
+    // The dialog offers PNG alone: a typed name that does not end in ".png" gets it, also when
+    // the name has a dot of its own, which Qt's default suffix would leave alone.
+    void typedNameBecomesAPng_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("dot in the name") << "captura.v2" << "captura.v2.png";
+        QTest::newRow("time in the name") << "Reunión 09.07" << "Reunión 09.07.png";
+        QTest::newRow("another extension") << "foto.jpg" << "foto.jpg.png";
+        QTest::newRow("upper-case extension") << "FOTO.PNG" << "FOTO.PNG";
+    }
+
+    void typedNameBecomesAPng()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        const QDir folder(m_home.filePath("Capturas"));
+        QString offered;
+        answerWith(folder.filePath(typed), &offered);
+        Exporter::savePanel(sampleImage(), 1, {}, nullptr);
+        QCOMPARE(QImage(folder.filePath(saved)).size(), QSize(30, 20));
+        QCOMPARE(QFile::exists(folder.filePath(typed)), typed == saved);
+        QCOMPARE(toastText(), QStringLiteral("Guardado como ") + saved);
+    }
+
+    // The added extension is in place before the dialog asks about replacing: refusing keeps
+    // the existing PNG.
+    void typedNameAsksBeforeReplacingItsPng()
+    {
+        const QDir folder(m_home.filePath("Capturas"));
+        QFile existing(folder.filePath("acta.v2.png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("antes");
+        existing.close();
+        bool asked = false;
+        QTimer::singleShot(0, [&folder, &asked] {
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = openDialog()));
+            QTimer::singleShot(0, [dialog, &asked] {
+                QMessageBox* question = nullptr;
+                QTRY_VERIFY((question = openQuestion()));
+                asked = true;
+                question->button(QMessageBox::No)->click();
+                QTimer::singleShot(0, dialog, &QFileDialog::reject);
+            });
+            dialog->selectFile(folder.filePath("acta.v2"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Exporter::savePanel(sampleImage(), 1, {}, nullptr);
+        QVERIFY(asked);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("antes"));
+        QVERIFY(!QFile::exists(folder.filePath("acta.v2")));
     }
 
     void sheetOfWindow()
