@@ -69,6 +69,8 @@ private slots:
     void fieldFollowsTheFrame();
     void canvasKeysDoNotActWhileTyping();
     void toolChangeCommits();
+    void bubbleCommittedByAToolChange_data();
+    void bubbleCommittedByAToolChange();
     void focusElsewhereCommits();
     void windowSwitchAndPopupKeepTyping();
     void commitsOnceWhenReturnAndFocusLossMeet();
@@ -410,6 +412,34 @@ void InlineTextTest::toolChangeCommits()
     settle();
     QCOMPARE(w.model->doc().annotations.size(), 1);
     QVERIFY(!w.canvas->textField());
+}
+
+// The bubble finished by choosing another tool is selected only where that tool keeps a
+// selection: a rectangle tool must not leave it selected, unseen, for the colour keys to restyle.
+void InlineTextTest::bubbleCommittedByAToolChange_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("rectangle drops selections") << Tool::rectangle << false;
+    QTest::newRow("pen drops selections") << Tool::pen << false;
+    QTest::newRow("arrow keeps them") << Tool::arrow << true;
+    QTest::newRow("select keeps them") << Tool::select << true;
+}
+
+void InlineTextTest::bubbleCommittedByAToolChange()
+{
+    QFETCH(Tool, tool);
+    CanvasWindow w(makeShot(400, 300));
+    QVERIFY(w.showActive());
+    w.model->setTool(Tool::text);
+    w.model->setCalloutText(true);
+    settle();
+    w.canvas->beginNewText(QPointF(50, 40));
+    type(w.canvas->textField(), QStringLiteral("Hola"));
+    w.model->setTool(tool);
+    settle();
+    QCOMPARE(w.model->doc().annotations.size(), 1);
+    QTEST(w.model->selectedID() == w.model->doc().annotations.front().id, "selected");
 }
 
 void InlineTextTest::focusElsewhereCommits()
