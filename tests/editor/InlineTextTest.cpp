@@ -65,6 +65,8 @@ private slots:
     void escapeChangesNothing();
     void fieldFollowsTheSharedLayout_data();
     void fieldFollowsTheSharedLayout();
+    void endStopsBeforeTheLineBreak_data();
+    void endStopsBeforeTheLineBreak();
     void fieldFollowsTheFrame_data();
     void fieldFollowsTheFrame();
     void canvasKeysDoNotActWhileTyping();
@@ -334,6 +336,30 @@ void InlineTextTest::fieldFollowsTheSharedLayout()
     type(field, QStringLiteral(" y mucho más texto"));
     QCOMPARE(field->width() > width, !boxed);
     QCOMPARE(field->height() > int(expected.height()) + 1, boxed);
+}
+
+// End stops before a line's break, whichever form of break the text holds.
+void InlineTextTest::endStopsBeforeTheLineBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line feed") << "Hola\nmundo";
+    QTest::newRow("carriage return") << "Hola\rmundo";
+    QTest::newRow("paragraph separator") << QStringLiteral("Hola\u2029mundo");
+}
+
+void InlineTextTest::endStopsBeforeTheLineBreak()
+{
+    QFETCH(QString, text);
+    CanvasWindow w(makeShot(400, 300));
+    QVERIFY(w.showActive());
+    const Annotation stored = storedText(text);
+    w.model->add(stored);
+    w.canvas->editExistingText(stored);
+    InlineTextField *field = w.canvas->textField();
+    QVERIFY(field);
+    press(field, Qt::Key_Home, Qt::ControlModifier);
+    press(field, Qt::Key_End);
+    QCOMPARE(field->cursorPosition(), 4);
 }
 
 // While typing, the composition can grow or move (the beautify frame chosen in its popover, the
