@@ -7,6 +7,7 @@
 #include "capture/CaptureOverlayController.h"
 #include "capture/OverlayView.h"
 #include "capture/OverlayWindow.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,8 +15,11 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
-#include <algorithm>
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -58,13 +62,26 @@ FrozenScreens frozen()
     return screens;
 }
 
-double median(QList<double> values)
+xcb_connection_t *xServer()
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
-double firstFrameMs(const FrozenScreens &screens)
+// Returns once the X server has done everything sent to it so far, frames included; at once
+// without one.
+void waitForServer()
+{
+    if (xcb_connection_t *c = xServer())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+struct FirstFrame {
+    double painted;  // by us
+    double onServer; // and copied by the X server
+};
+
+FirstFrame firstFrameMs(const FrozenScreens &screens)
 {
     PaintCounter counter;
     QElapsedTimer timer;
@@ -75,10 +92,12 @@ double firstFrameMs(const FrozenScreens &screens)
         panel->contentView()->installEventFilter(&counter);
     while (counter.painted < overlay.windows().size())
         QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double painted = timer.nsecsElapsed() / 1e6;
+    waitForServer();
+    const double onServer = timer.nsecsElapsed() / 1e6;
     overlay.finish(OverlayOutcome::cancelled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    return {painted, onServer};
 }
 
 // A drag in area mode, or the loupe following the pointer in colour mode.
@@ -99,7 +118,7 @@ double pointerRepaintMs(const FrozenScreens &screens, OverlayMode mode)
         send(QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, held);
     PaintCounter counter;
     view->installEventFilter(&counter);
-    QList<double> times;
+    std::vector<double> times;
     for (int i = 0; i < 60; ++i) {
         // From the pointer event to the painted frame, the way the event loop handles it.
         const int painted = counter.painted;
@@ -108,11 +127,11 @@ double pointerRepaintMs(const FrozenScreens &screens, OverlayMode mode)
         send(QEvent::MouseMove, QPointF(600 + i * 7, 400 + i * 5), Qt::NoButton, held);
         while (counter.painted == painted)
             QCoreApplication::processEvents();
-        times.append(timer.nsecsElapsed() / 1e6);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
     overlay.finish(OverlayOutcome::cancelled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return median(times);
+    return Timing::median(times);
 }
 
 }
@@ -136,14 +155,20 @@ int main(int argc, char **argv)
     std::printf("\n");
 
     firstFrameMs(screens); // warm-up: fonts, backing stores
-    QList<double> first;
-    for (int i = 0; i < 9; ++i)
-        first.append(firstFrameMs(screens));
-    const double firstFrame = median(first);
+    std::vector<double> painted;
+    std::vector<double> onServer;
+    for (int i = 0; i < 9; ++i) {
+        const FirstFrame frame = firstFrameMs(screens);
+        painted.push_back(frame.painted);
+        onServer.push_back(frame.onServer);
+    }
+    const double firstFrame = Timing::median(painted);
     const double drag = pointerRepaintMs(screens, OverlayMode::area);
     const double loupe = pointerRepaintMs(screens, OverlayMode::color);
     std::printf("first painted frame of every panel: %.1f ms (target %.0f ms, %.2fx of it)\n", firstFrame,
                 firstFrameTargetMs, firstFrame / firstFrameTargetMs);
+    if (xServer())
+        std::printf("  and copied by the X server:       %.1f ms\n", Timing::median(onServer));
     std::printf("one repaint while dragging:         %.1f ms (target %.0f ms, %.2fx of it)\n", drag,
                 dragRepaintTargetMs, drag / dragRepaintTargetMs);
     std::printf("one pointer move in colour mode:    %.1f ms\n", loupe);

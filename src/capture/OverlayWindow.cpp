@@ -2,6 +2,7 @@
 
 #include "capture/OverlayView.h"
 #include "platform/x11/InputGrab.h"
+#include "platform/x11/WindowBuffer.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ OverlayWindow::OverlayWindow(const QRect &screenFrame)
     connect(&m_grabRetry, &QTimer::timeout, this, &OverlayWindow::grabInput);
 }
 
+OverlayWindow::~OverlayWindow()
+{
+    // The pages still being mapped in go with the window's buffer.
+    m_bufferPrepared.waitForFinished();
+}
+
 void OverlayWindow::setContentView(OverlayView *view)
 {
     if (m_contentView) {
@@ -44,6 +51,10 @@ void OverlayWindow::setContentView(OverlayView *view)
 
 void OverlayWindow::makeKey()
 {
+    // Entering the key panel changes nothing; grabbing again would wait until the X server has
+    // done all it was sent before, whole frames included.
+    if (isKey() && m_grabbed)
+        return;
     activateWindow();
     if (m_contentView) {
         m_contentView->setFocus(Qt::OtherFocusReason);
@@ -62,8 +73,17 @@ void OverlayWindow::grabInput()
 {
     if (!isVisible() || !windowHandle())
         return;
-    if (!InputGrab::grab(windowHandle()) && ++m_grabAttempts < grabAttempts)
+    m_grabbed = InputGrab::grab(windowHandle());
+    if (!m_grabbed && ++m_grabAttempts < grabAttempts)
         m_grabRetry.start();
+}
+
+void OverlayWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Panels are shown together and painted after: every buffer is made before any frame goes out.
+    if (QBackingStore *store = backingStore())
+        m_bufferPrepared = WindowBuffer::prepare(store, size());
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent *event)
@@ -76,6 +96,7 @@ void OverlayWindow::resizeEvent(QResizeEvent *event)
 void OverlayWindow::hideEvent(QHideEvent *event)
 {
     m_grabRetry.stop();
+    m_grabbed = false;
     if (m_contentView && isKey())
         m_contentView->releaseKeyboard();
     QWidget::hideEvent(event);

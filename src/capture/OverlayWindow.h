@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ class OverlayWindow : public QWidget {
 
 public:
     explicit OverlayWindow(const QRect &screenFrame);
+    ~OverlayWindow() override;
 
     OverlayView *contentView() const { return m_contentView; }
     // Takes ownership; nullptr drops the current view (deleted later: its handler may be running).
@@ -24,6 +26,7 @@ public:
     bool isKey() const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -31,6 +34,8 @@ private:
     void grabInput();
 
     OverlayView *m_contentView = nullptr;
+    QFuture<void> m_bufferPrepared;
     QTimer m_grabRetry;
     int m_grabAttempts = 0;
+    bool m_grabbed = false;
 };

@@ -125,7 +125,8 @@ void drawNodes(const Annotation &annotation, qreal pointScale, QPainter &ctx)
 void drawCropOverlay(const QRectF &crop, const QSizeF &imageSize, QPainter &ctx)
 {
     const qreal ds = Draw::deviceScale(ctx);
-    const QRectF &r = crop;
+    // A rectangle spanned backwards is the same rectangle; its corner marks still point inwards.
+    const QRectF r = crop.normalized();
     ctx.save();
 
     QPainterPath shade;

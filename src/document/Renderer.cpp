@@ -99,12 +99,10 @@ const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur, QPointF of
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(1.0 / step, 1.0 / step);
         painter.translate(margin, margin);
+        // Only the shadow: a shape drawn at this resolution would leave a dark rim along the
+        // image's edge, where the layer is cut.
         const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), offset / step, blur / step};
-        // Shadow paints the content into its mask and then onto the painter: only the mask.
-        shadow.draw(painter, shape.boundingRect(), [&painter, &shape](QPainter &p) {
-            if (&p != &painter)
-                p.fillPath(shape, Qt::black);
-        });
+        shadow.cast(painter, shape.boundingRect(), [&shape](QPainter &p) { p.fillPath(shape, Qt::black); });
         painter.end();
         cached = FrameShadow{shape, blur, offset, step, margin, layer};
     }

@@ -71,6 +71,17 @@ QImage tint(const QImage &alphaMask, const QColor &color)
 
 void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
 {
+    paint(painter, bounds, content, true);
+}
+
+void Shadow::cast(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
+{
+    paint(painter, bounds, content, false);
+}
+
+void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,
+                   bool withContent) const
+{
     const qreal sigma = std::max<qreal>(blur, 0) / 2;
     const qreal margin = std::ceil(3 * sigma) + 1;
     const qreal reach = margin + std::abs(offset.x()) + std::abs(offset.y());
@@ -82,7 +93,8 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
               .toAlignedRect()
         : QRect();
     if (color.alpha() == 0 || layerRect.isEmpty()) {
-        content(painter);
+        if (withContent)
+            content(painter);
         return;
     }
     // The content is drawn once, into a device-pixel layer whose alpha casts the shadow; the
@@ -104,7 +116,9 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
     painter.setTransform(QTransform());
     painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
     painter.drawImage(topLeft + offset / dpr, shadow);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(topLeft, layer);
+    if (withContent) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(topLeft, layer);
+    }
     painter.restore();
 }

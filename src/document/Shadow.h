@@ -20,4 +20,10 @@ struct Shadow {
     // `bounds` (in the painter's user space), which must cover everything content paints,
     // strokes included: what falls outside is cut off.
     void draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
+    // Paints only the shadow that `content` would cast, not the content itself.
+    void cast(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
+
+private:
+    void paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,
+               bool withContent) const;
 };

@@ -8,10 +8,16 @@ namespace TextLayout {
 
 QSizeF layOut(QTextLayout &layout, const QString &text, const TextAttributes &attributes, QSizeF limit)
 {
-    // QTextLayout breaks lines only at the Unicode line separator; it keeps the text's length,
-    // so caret positions stay those of the text.
+    // QTextLayout breaks lines only at the Unicode line separator, so every paragraph break that
+    // pasted text may carry becomes one; the CR of a CR LF pair stays, as a character without
+    // width. The text keeps its length, so caret positions stay those of the text.
     QString laidOut = text;
-    laidOut.replace(u'\n', QChar::LineSeparator);
+    for (qsizetype i = 0; i < laidOut.size(); ++i) {
+        const QChar c = laidOut.at(i);
+        const bool crBeforeLf = c == u'\r' && i + 1 < laidOut.size() && laidOut.at(i + 1) == u'\n';
+        if ((c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0x85)) && !crBeforeLf)
+            laidOut[i] = QChar::LineSeparator;
+    }
     layout.setText(laidOut);
     layout.setFont(attributes.font);
     QTextOption option;

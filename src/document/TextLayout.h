@@ -19,7 +19,8 @@ struct TextAttributes {
 namespace TextLayout {
 
 // Lays `text` out in `layout` with the attributes' font, in lines that wrap at limit.width()
-// (at word boundaries, or anywhere inside a word too long for a line); "\n" starts a new line.
+// (at word boundaries, or anywhere inside a word too long for a line); a line or paragraph break
+// ("\n", "\r", "\r\n", U+0085, U+2028, U+2029) starts a new line.
 // Lines stack from y = 0 at lineHeightMultiple times the font's line height with the extra
 // space above the glyphs, and no line starts below limit.height(). Returns the size of the
 // block, unrounded: the widest line by the height of all lines.

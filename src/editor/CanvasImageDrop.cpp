@@ -152,6 +152,9 @@ void CanvasView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    // As a click on the canvas does, the drop first ends the typing, so that the text is kept
+    // and the last picture stays selected.
+    commitText();
     QPointF at = imagePoint(event->position());
     const qreal step = cascadeStep * m_model->doc().pixelScale;
     for (const QImage &image : dropped) {

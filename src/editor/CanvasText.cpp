@@ -135,7 +135,9 @@ void CanvasView::commitText()
     const bool bubble = typed.filled;
     const QUuid typedID = typed.id;
     m_model->add(std::move(typed));
-    if (bubble)
+    // A bubble is selected, unless the tool chosen meanwhile is one that drops selections (the
+    // tools without nodes): a selection unseen would be restyled by the colour keys.
+    if (bubble && isNodeTool(m_model->tool()))
         m_model->setSelectedID(typedID);
 }
 

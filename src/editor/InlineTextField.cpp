@@ -291,8 +291,9 @@ int InlineTextField::lineEnd(int position) const
     if (!line.isValid())
         return int(m_text.size());
     const int end = line.textStart() + line.textLength();
-    // A line break belongs to its line, but the caret goes before it.
-    return end > line.textStart() && m_text.at(end - 1) == u'\n' ? end - 1 : end;
+    // A line break belongs to its line, but the caret goes before it. The layout holds every
+    // form of break as a line separator.
+    return end > line.textStart() && m_layout.text().at(end - 1) == QChar::LineSeparator ? end - 1 : end;
 }
 
 QRectF InlineTextField::caretRect() const

@@ -3,6 +3,7 @@
 #include "document/EffectCache.h"
 #include "document/Palette.h"
 #include "document/Renderer.h"
+#include "document/Shadow.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -189,6 +190,42 @@ private slots:
                  render(d, frame(4, false, false)).pixel(106, 86));
     }
 
+    // Around an opaque image the frame's shadow is the soft shadow alone, as a full-resolution
+    // shadow cast by the image's shape would leave it, with no dark rim along the image's edge.
+    void shadowMeetsTheImageWithoutARim_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("3") << 3.0;
+    }
+    void shadowMeetsTheImageWithoutARim()
+    {
+        QFETCH(qreal, zoom);
+        const Document d = documentOf(QSize(200, 120), Qt::white);
+        const BeautifySettings b = frame(-1, true, false);
+        const QImage rendered = render(d, b, {}, zoom);
+
+        QImage expected(rendered.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        const QRectF image = Renderer::imageRect(d, b);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(zoom, zoom);
+        QPainterPath shape;
+        shape.addRoundedRect(image, 14, 14);
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), QPointF(0, 14 * zoom), 44 * zoom};
+        shadow.draw(painter, image, [&shape](QPainter &p) { p.fillPath(shape, Qt::black); });
+        painter.end();
+
+        const QRectF covered(image.topLeft() * zoom, image.size() * zoom);
+        int most = 0;
+        for (int y = 0; y < rendered.height(); ++y)
+            for (int x = 0; x < rendered.width(); ++x)
+                if (!QRectF(x, y, 1, 1).intersects(covered))
+                    most = std::max(most, qAbs(qAlpha(rendered.pixel(x, y)) - qAlpha(expected.pixel(x, y))));
+        QVERIFY2(most <= 4, qPrintable(QString::number(most)));
+    }
+
     void borderOnTop()
     {
         const Document d = documentOf(QSize(100, 60), QColor(0, 0, 0));
@@ -214,6 +251,17 @@ private slots:
         // Corner marks are a third of the 30-pixel width long (10), not 18.
         QCOMPARE(out.pixel(28, 9), qRgb(255, 255, 255));
         QVERIFY(near(out.pixel(32, 8), qRgb(100, 50, 25), 1));
+    }
+
+    // A crop rectangle spanned backwards (negative width and height) is the same rectangle.
+    void cropRectangleSpannedBackwards()
+    {
+        const Document d = documentOf(QSize(100, 60), qRgb(200, 100, 50));
+        Renderer::Overlay forwards;
+        forwards.crop = QRectF(20, 10, 30, 36);
+        Renderer::Overlay backwards;
+        backwards.crop = QRectF(50, 46, -30, -36);
+        QCOMPARE(render(d, BeautifySettings(), backwards), render(d, BeautifySettings(), forwards));
     }
 
     // The crop shading stays inside the image's rounded clip.

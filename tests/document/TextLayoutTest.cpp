@@ -135,6 +135,13 @@ void TextLayoutTest::lineBreaks_data()
     QTest::newRow("two lines") << "Hola\nmundo" << 2;
     QTest::newRow("blank line between") << "Hola\n\nmundo" << 3;
     QTest::newRow("trailing line break") << "Hola\n" << 2;
+    // Every form of paragraph break that pasted text may carry ends a line, and a CR LF pair
+    // only one.
+    QTest::newRow("CR LF") << "Hola\r\nmundo" << 2;
+    QTest::newRow("lone CR") << "Hola\rmundo" << 2;
+    QTest::newRow("paragraph separator") << QStringLiteral("Hola\u2029mundo") << 2;
+    QTest::newRow("next line") << QStringLiteral("Hola\u0085mundo") << 2;
+    QTest::newRow("line separator") << QStringLiteral("Hola\u2028mundo") << 2;
 }
 
 void TextLayoutTest::lineBreaks()
@@ -150,6 +157,9 @@ void TextLayoutTest::lineBreaks()
     for (int i = 0; i < layout.lineCount(); ++i)
         widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
     QCOMPARE(measured.width(), widest);
+    // The breaks themselves take no width: the block is as wide as "mundo", or "Hola" alone.
+    const QString widestLine = text.contains(QStringLiteral("mundo")) ? QStringLiteral("mundo") : QStringLiteral("Hola");
+    QCOMPARE(a.textSize().width(), textAnnotation(widestLine).textSize().width());
     // The layout keeps the text's length, so caret positions are the text's own.
     QCOMPARE(layout.text().size(), text.size());
 }

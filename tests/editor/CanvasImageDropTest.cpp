@@ -110,6 +110,7 @@ private slots:
     void dropRefusesWhatIsNoImage_data();
     void dropRefusesWhatIsNoImage();
     void dropSkipsUnreadableFiles();
+    void dropWhileTypingFinishesTheText();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -257,6 +258,28 @@ void CanvasImageDropTest::dropSkipsUnreadableFiles()
     QCOMPARE(c.annotations().size(), 1);
     QCOMPARE(pictureColor(c.annotations().first()), QColor(Qt::red));
     QCOMPARE(c.annotations().first().rect().center(), QPointF(100, 100));
+}
+
+// A drop ends the typing first, like a click on the canvas: the text is kept and the picture
+// dropped is the one selected.
+void CanvasImageDropTest::dropWhileTypingFinishesTheText()
+{
+    Canvas c;
+    c.model->setCalloutText(true);
+    c.canvas->beginNewText(QPointF(50, 40));
+    QTest::keyClicks(c.canvas->textField(), QStringLiteral("Hola"));
+    const std::unique_ptr<QMimeData> mime(filesMime({writeFile("ok.png", pngBytes(solid(QSize(40, 20), Qt::red)))}));
+    const QPoint at = c.canvas->viewPoint(QPointF(200, 150)).toPoint();
+    QVERIFY(c.enter(*mime, at));
+    QVERIFY(c.drop(*mime, at));
+    settle();
+    QVERIFY(!c.canvas->textField());
+    QCOMPARE(c.annotations().size(), 2);
+    QCOMPARE(c.annotations().first().text, QStringLiteral("Hola"));
+    QCOMPARE(c.annotations().last().kind, AnnotationKind::image);
+    QCOMPARE(c.model->selectedID(), c.annotations().last().id);
+    QCOMPARE(c.model->tool(), Tool::select);
+    QVERIFY(c.canvas->hasFocus());
 }
 
 QTEST_MAIN(CanvasImageDropTest)

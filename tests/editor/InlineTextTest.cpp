@@ -65,10 +65,14 @@ private slots:
     void escapeChangesNothing();
     void fieldFollowsTheSharedLayout_data();
     void fieldFollowsTheSharedLayout();
+    void endStopsBeforeTheLineBreak_data();
+    void endStopsBeforeTheLineBreak();
     void fieldFollowsTheFrame_data();
     void fieldFollowsTheFrame();
     void canvasKeysDoNotActWhileTyping();
     void toolChangeCommits();
+    void bubbleCommittedByAToolChange_data();
+    void bubbleCommittedByAToolChange();
     void focusElsewhereCommits();
     void windowSwitchAndPopupKeepTyping();
     void commitsOnceWhenReturnAndFocusLossMeet();
@@ -334,6 +338,30 @@ void InlineTextTest::fieldFollowsTheSharedLayout()
     QCOMPARE(field->height() > int(expected.height()) + 1, boxed);
 }
 
+// End stops before a line's break, whichever form of break the text holds.
+void InlineTextTest::endStopsBeforeTheLineBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line feed") << "Hola\nmundo";
+    QTest::newRow("carriage return") << "Hola\rmundo";
+    QTest::newRow("paragraph separator") << QStringLiteral("Hola\u2029mundo");
+}
+
+void InlineTextTest::endStopsBeforeTheLineBreak()
+{
+    QFETCH(QString, text);
+    CanvasWindow w(makeShot(400, 300));
+    QVERIFY(w.showActive());
+    const Annotation stored = storedText(text);
+    w.model->add(stored);
+    w.canvas->editExistingText(stored);
+    InlineTextField *field = w.canvas->textField();
+    QVERIFY(field);
+    press(field, Qt::Key_Home, Qt::ControlModifier);
+    press(field, Qt::Key_End);
+    QCOMPARE(field->cursorPosition(), 4);
+}
+
 // While typing, the composition can grow or move (the beautify frame chosen in its popover, the
 // palette docked elsewhere); the field stays over its text at the new place and zoom.
 void InlineTextTest::fieldFollowsTheFrame_data()
@@ -410,6 +438,34 @@ void InlineTextTest::toolChangeCommits()
     settle();
     QCOMPARE(w.model->doc().annotations.size(), 1);
     QVERIFY(!w.canvas->textField());
+}
+
+// The bubble finished by choosing another tool is selected only where that tool keeps a
+// selection: a rectangle tool must not leave it selected, unseen, for the colour keys to restyle.
+void InlineTextTest::bubbleCommittedByAToolChange_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("rectangle drops selections") << Tool::rectangle << false;
+    QTest::newRow("pen drops selections") << Tool::pen << false;
+    QTest::newRow("arrow keeps them") << Tool::arrow << true;
+    QTest::newRow("select keeps them") << Tool::select << true;
+}
+
+void InlineTextTest::bubbleCommittedByAToolChange()
+{
+    QFETCH(Tool, tool);
+    CanvasWindow w(makeShot(400, 300));
+    QVERIFY(w.showActive());
+    w.model->setTool(Tool::text);
+    w.model->setCalloutText(true);
+    settle();
+    w.canvas->beginNewText(QPointF(50, 40));
+    type(w.canvas->textField(), QStringLiteral("Hola"));
+    w.model->setTool(tool);
+    settle();
+    QCOMPARE(w.model->doc().annotations.size(), 1);
+    QTEST(w.model->selectedID() == w.model->doc().annotations.front().id, "selected");
 }
 
 void InlineTextTest::focusElsewhereCommits()
