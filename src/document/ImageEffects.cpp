@@ -91,8 +91,8 @@ inline void copyRow(uint8_t *to, const uint8_t *from, int bytes)
 #endif
 
 // One box blur of radius r down `length` rows of `bytes` bytes, edge rows repeated.
-WIDEST_VECTORS void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride, int length,
-             int bytes, int r)
+WIDEST_VECTORS void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out, qsizetype outStride,
+                            int length, int bytes, int r)
 {
     if (r <= 0) {
         for (int i = 0; i < length; ++i)
