@@ -125,9 +125,12 @@ WIDEST_VECTORS void boxRows(const uint8_t *in, qsizetype inStride, uint8_t *out,
 
 bool isZero(const uint8_t *row, int bytes)
 {
+    // Through a copy of the full width, as in boxRows, so that the loop vectorises.
+    alignas(64) uint8_t copy[stripBytes] = {};
+    copyRow(copy, row, bytes);
     uint8_t any = 0;
-    for (int b = 0; b < bytes; ++b)
-        any |= row[b];
+    for (int b = 0; b < stripBytes; ++b)
+        any |= copy[b];
     return any == 0;
 }
 

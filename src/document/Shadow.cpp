@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -17,18 +19,32 @@ QRectF deviceArea(const QPaintDevice &device)
     return QRectF(0, 0, device.width() * scale, device.height() * scale);
 }
 
+// Maps `count` values of `from` to `to` through `f`, a run of them at a time through local
+// arrays: a fixed trip count over memory that nothing else points into is what the compiler
+// vectorises at -O2.
+template <typename In, typename Out, typename F>
+void mapRow(const In *from, Out *to, int count, const F &f)
+{
+    constexpr int run = 64;
+    alignas(64) In in[run] = {};
+    alignas(64) Out out[run];
+    for (int x = 0; x < count; x += run) {
+        const int n = std::min(run, count - x);
+        std::memcpy(in, from + x, n * sizeof(In));
+        for (int i = 0; i < run; ++i)
+            out[i] = f(in[i]);
+        std::memcpy(to + x, out, n * sizeof(Out));
+    }
+}
+
 // The layer's alpha as a mask. Qt's own conversion hands images of this size to its thread
 // pool, which costs more than the copy.
 QImage alphaOf(const QImage &layer)
 {
     QImage mask(layer.size(), QImage::Format_Alpha8);
-    const int width = layer.width();
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
-        uchar *alpha = mask.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            alpha[x] = uchar(qAlpha(row[x]));
-    }
+    for (int y = 0; y < layer.height(); ++y)
+        mapRow(reinterpret_cast<const QRgb *>(layer.constScanLine(y)), mask.scanLine(y), layer.width(),
+               [](QRgb pixel) { return uchar(pixel >> 24); });
     return mask;
 }
 
