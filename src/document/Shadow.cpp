@@ -114,7 +114,9 @@ void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<
     const QPointF topLeft = QPointF(layerRect.topLeft()) / dpr;
     painter.save();
     painter.setTransform(QTransform());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform); // keeps fractional offsets
+    // Smooths the scaled draw at a pixel ratio above 1; Qt rounds a plain translation to
+    // whole pixels either way.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(topLeft + offset / dpr, shadow);
     if (withContent) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
