@@ -1,0 +1,62 @@
+#pragma once
+
+#include "capture/CaptureResult.h"
+#include "shell/CaptureAction.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+// The application's one long-lived object: it launches the program, owns the tray item and its
+// menu, the hot keys, the preferences window and the capture flow, and carries the small actions
+// of the menus. Launch, hot keys and small actions are in AppDelegate.cpp, the menus and the tray
+// in AppDelegateMenus.cpp, the capture flow in AppDelegateCapture.cpp. GUI thread only.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Accessory: no window of ours asks for a task-bar entry; regular: an editor or the
+    // preferences window is open.
+    enum class ActivationPolicy { accessory, regular };
+
+    // `arguments` are the process's own, the program path first, untouched by Qt.
+    explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The running delegate, set first thing at launch; null before and after.
+    static QPointer<AppDelegate> shared();
+
+    // The launch sequence; the entry queues it so that it runs inside the event loop.
+    void applicationDidFinishLaunching();
+    // What "--selftest DIR" runs; the entry installs it. Without one that flag only ends the launch.
+    void setSelfTestRunner(std::function<void(const QString &outputDirectory)> run);
+
+    // The capture flow.
+    void perform(CaptureAction action);
+    void openImageFile(const QString &path);
+    void openEditor(const CaptureResult &shot);
+    // Back to accessory when no editor is open and the preferences window is not visible.
+    void updateActivationPolicy();
+    ActivationPolicy activationPolicy() const { return m_activationPolicy; }
+
+    // Grabs the five capture hot keys again with the current preset.
+    void registerShortcuts();
+    // The actions whose hot key could not be grabbed at the last registration.
+    QSet<CaptureAction> failedShortcuts() const { return m_failedShortcuts; }
+
+signals:
+    // After every registerShortcuts(), so the status menu follows the failed set.
+    void shortcutsRegistered();
+
+private:
+    void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }
+
+    QStringList m_arguments;
+    std::function<void(const QString &)> m_runSelfTest;
+    QSet<CaptureAction> m_failedShortcuts;
+    ActivationPolicy m_activationPolicy = ActivationPolicy::accessory;
+};

@@ -1,0 +1,25 @@
+#include "shell/AppDelegate.h"
+
+#include <QDebug>
+
+// Placeholders until the capture flow lands: each only says what it was asked.
+
+void AppDelegate::perform(CaptureAction action)
+{
+    qInfo().noquote() << "perform" << rawValue(action);
+}
+
+void AppDelegate::openImageFile(const QString &path)
+{
+    qInfo().noquote() << "openImageFile" << path;
+}
+
+void AppDelegate::openEditor(const CaptureResult &shot)
+{
+    qInfo() << "openEditor" << shot.image.size();
+}
+
+void AppDelegate::updateActivationPolicy()
+{
+    setActivationPolicy(ActivationPolicy::accessory);
+}
