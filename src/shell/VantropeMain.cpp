@@ -6,7 +6,10 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -65,6 +68,12 @@ int main(int argc, char **argv)
     // The program lives in the tray: closing the last editor must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
+
+    // Qt's own texts (dialog buttons, key names in menus) in Spanish, like everything else.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     AppDelegate delegate(arguments);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
