@@ -24,12 +24,19 @@ constexpr std::array symbols{
     Symbol{"doc.on.clipboard", "edit-paste"},
     Symbol{"doc.on.clipboard.fill", "edit-paste"},
     Symbol{"eyedropper", "color-picker"},
+    Symbol{"rectangle.dashed", "select-rectangular"},
+    Symbol{"macwindow", "window"},
+    Symbol{"display", "video-display"},
+    Symbol{"photo", "image-x-generic"},
+    Symbol{"folder", "folder"},
     Symbol{"square.and.arrow.down", "document-save"},
     Symbol{"square.and.arrow.up", "document-export"},
     Symbol{"arrow.uturn.backward.circle", "edit-undo"},
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
     Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"checkmark.seal.fill", "security-high"},
+    Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on
