@@ -50,6 +50,7 @@ void AppDelegate::setSelfTestRunner(std::function<void(const QString &)> run)
 void AppDelegate::applicationDidFinishLaunching()
 {
     sharedDelegate = this;
+    installMainMenu();
     createStatusItem();
     connect(&HotKeyCenter::shared(), &HotKeyCenter::keyboardChanged, this, &AppDelegate::registerShortcuts,
             Qt::UniqueConnection);
