@@ -35,6 +35,8 @@ constexpr std::array symbols{
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
     Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"checkmark.seal.fill", "security-high"},
+    Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on

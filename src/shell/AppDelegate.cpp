@@ -7,6 +7,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/HotKeyCenter.h"
+#include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ void AppDelegate::showAbout()
 void AppDelegate::showPreferences()
 {
     if (!m_preferences) {
-        m_preferences = new PreferencesWindow(new QWidget);
+        m_preferences = new PreferencesWindow(new PreferencesView);
         m_preferences->adjustSize();
         const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
