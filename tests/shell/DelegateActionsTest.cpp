@@ -3,11 +3,11 @@
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
 #include "shell/AboutDialog.h"
+#include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
 #include <QMenu>
 #include <QMenuBar>
-
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -80,6 +80,11 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
     QCOMPARE(window->content()->size(), QSize(580, 760));
+    QVERIFY(qobject_cast<PreferencesView *>(window->content()));
+    const QMenuBar *bar = window->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 4);
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("Archivo"));
     QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::regular);
     window->move(40, 50);
 
