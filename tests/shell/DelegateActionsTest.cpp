@@ -2,8 +2,10 @@
 
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
+#include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -75,6 +77,11 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
     QCOMPARE(window->content()->size(), QSize(580, 760));
+    QVERIFY(qobject_cast<PreferencesView *>(window->content()));
+    const QMenuBar *bar = window->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 4);
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("Archivo"));
     QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::regular);
     window->move(40, 50);
 
