@@ -33,6 +33,9 @@ public:
     explicit EditorWindowController(const CaptureResult &shot, QObject *parent = nullptr);
     ~EditorWindowController() override;
 
+    // Every controller alive, oldest first: the windows of the application's editors.
+    static const QList<EditorWindowController *> &all();
+
     EditorModel *model() const { return m_model; }
     CanvasView *canvas() const { return m_canvas; }
     QWidget *window() const;
