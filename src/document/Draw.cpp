@@ -132,4 +132,14 @@ QFont roundedFont(qreal size, QFont::Weight weight)
     return font;
 }
 
+QFont systemFont(qreal size, QFont::Weight weight, const QPaintDevice *device, QFontDatabase::SystemFont kind)
+{
+    QFont font = QFontDatabase::systemFont(kind);
+    // Point sizes are device-relative; this keeps `size` logical pixels, fractions included.
+    const int dpi = device ? device->logicalDpiY() : 96;
+    font.setPointSizeF(size * 72.0 / dpi);
+    font.setWeight(weight);
+    return font;
+}
+
 } // namespace Draw

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -25,5 +26,10 @@ QFont handwrittenFont(qreal size);
 
 // The rounded face of annotation text, step numbers and the inline text field.
 QFont roundedFont(qreal size, QFont::Weight weight);
+
+// The desktop's interface font of that kind, `size` logical pixels high on `device` (fractions
+// kept), for the labels of the program's own controls.
+QFont systemFont(qreal size, QFont::Weight weight, const QPaintDevice *device,
+                 QFontDatabase::SystemFont kind = QFontDatabase::GeneralFont);
 
 } // namespace Draw

@@ -30,6 +30,17 @@ constexpr std::array symbols{
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
     Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"arrow.uturn.backward", "edit-undo"},
+    Symbol{"arrow.uturn.forward", "edit-redo"},
+    Symbol{"trash", "edit-delete"},
+    Symbol{"doc.on.doc", "edit-copy"},
+    Symbol{"tray.and.arrow.down", "document-save"},
+    Symbol{"photo.badge.plus", "insert-image"},
+    Symbol{"pin", "pin"},
+    Symbol{"sparkles", "tools-wizard"},
+    Symbol{"paintpalette", "palette-symbolic"},
+    Symbol{"paintpalette.fill", "palette-symbolic"},
+    Symbol{"chevron.left", "go-previous"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on
