@@ -1,0 +1,6 @@
+#include "shell/VantropeMain.h"
+
+int main(int argc, char **argv)
+{
+    return VantropeMain::main(argc, argv);
+}

@@ -1,0 +1,37 @@
+#include "selftest/SelfTest.h"
+
+#include "selftest/SelfTestLive.h"
+#include "selftest/SelfTestRun.h"
+#include "selftest/SelfTestSamples.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace SelfTest {
+
+void run(const QString &outputDirectory)
+{
+    SelfTestRun run{std::make_shared<SelfTestLog>(), QDir(outputDirectory), {}};
+    run.out.mkpath(QStringLiteral("."));
+
+    run.sample = sampleImage();
+    if (run.sample.isNull()) {
+        run.note(QStringLiteral("FALLO: imagen de muestra"));
+        std::fflush(stdout);
+        std::_Exit(1); // at once: nothing queued may run after a failed start
+    }
+    run.write(run.sample, QStringLiteral("sample.png"));
+
+    recognizeSample(run);
+    exportSample(run);
+    undoAndCrop(run);
+    copyToClipboard(run);
+    fileNames(run);
+    settingsRoundTrip(run);
+
+    QTimer::singleShot(1500, [run] { runLiveChecks(run); });
+}
+
+} // namespace SelfTest

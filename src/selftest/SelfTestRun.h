@@ -1,0 +1,35 @@
+#pragma once
+
+#include "selftest/SelfTestLog.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <memory>
+
+// What the steps of one run share: the log every check writes to, the output folder and the
+// sample screenshot. Pixel scale 2 throughout.
+struct SelfTestRun {
+    static constexpr qreal pixelScale = 2;
+
+    std::shared_ptr<SelfTestLog> log;
+    QDir out;
+    QImage sample;
+
+    void note(const QString &line) const { log->note(line); }
+    QString path(const QString &fileName) const { return out.filePath(fileName); }
+    // Writes a PNG at the run's pixel scale; a failure is ignored, as the lines still say what ran.
+    void write(const QImage &image, const QString &fileName) const;
+};
+
+namespace SelfTest {
+
+// The checks that need no window: OCR, exports, undo and crop, clipboard, names, settings.
+void recognizeSample(const SelfTestRun &run);
+void exportSample(const SelfTestRun &run);
+void undoAndCrop(const SelfTestRun &run);
+void copyToClipboard(const SelfTestRun &run);
+void fileNames(const SelfTestRun &run);
+void settingsRoundTrip(const SelfTestRun &run);
+
+} // namespace SelfTest

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "capture/CaptureResult.h"
+#include "shell/CaptureAction.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+class AboutDialog;
+class PreferencesWindow;
+class QMenu;
+class QSystemTrayIcon;
+
+// The application's one long-lived object: it launches the program, owns the tray item and its
+// menu, the hot keys, the preferences window and the capture flow, and carries the small actions
+// of the menus. Launch, hot keys and small actions are in AppDelegate.cpp, the menus and the tray
+// in AppDelegateMenus.cpp, the capture flow in AppDelegateCapture.cpp. GUI thread only.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Accessory: no window of ours asks for a task-bar entry; regular: an editor or the
+    // preferences window is open.
+    enum class ActivationPolicy { accessory, regular };
+
+    // `arguments` are the process's own, the program path first, untouched by Qt.
+    explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The running delegate, set first thing at launch; null before and after.
+    static QPointer<AppDelegate> shared();
+
+    // The launch sequence; the entry queues it so that it runs inside the event loop.
+    void applicationDidFinishLaunching();
+    // What "--selftest DIR" runs; the entry installs it. Without one that flag only ends the launch.
+    void setSelfTestRunner(std::function<void(const QString &outputDirectory)> run);
+
+    // The capture flow.
+    void perform(CaptureAction action);
+    void openImageFile(const QString &path);
+    void openEditor(const CaptureResult &shot);
+    // Back to accessory when no editor is open and the preferences window is not visible.
+    void updateActivationPolicy();
+    ActivationPolicy activationPolicy() const { return m_activationPolicy; }
+
+    // Grabs the five capture hot keys again with the current preset.
+    void registerShortcuts();
+    // The actions whose hot key could not be grabbed at the last registration.
+    QSet<CaptureAction> failedShortcuts() const { return m_failedShortcuts; }
+
+    // Menu actions.
+    // Starts the capture 0.18 s later, so the menu has closed; anything but a raw value does nothing.
+    void menuCapture(const QVariant &rawValue);
+    void openImage();
+    void revealFolder();
+    void openPermission();
+    void showAbout();
+    void openWebsite();
+    void showPreferences();
+    // The user started the program again while it runs: with no window of ours visible, the
+    // tray menu opens at the pointer.
+    void reopen();
+    // Files handed over by the system or by a second launch, opened in the order given.
+    void open(const QStringList &paths);
+
+    // Null until launch has made them; without a tray host the item exists but shows nowhere.
+    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+    QMenu *statusMenu() const { return m_statusMenu; }
+    PreferencesWindow *preferencesWindow() const { return m_preferences; }
+
+signals:
+    // After every registerShortcuts(), so the status menu follows the failed set.
+    void shortcutsRegistered();
+
+private:
+    void createStatusItem();
+    void rebuildStatusMenu();
+    void welcome();
+    void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }
+
+    QStringList m_arguments;
+    std::function<void(const QString &)> m_runSelfTest;
+    QSet<CaptureAction> m_failedShortcuts;
+    QSystemTrayIcon *m_statusItem = nullptr;
+    QMenu *m_statusMenu = nullptr;
+    PreferencesWindow *m_preferences = nullptr;
+    QPointer<AboutDialog> m_about;
+    ActivationPolicy m_activationPolicy = ActivationPolicy::accessory;
+};

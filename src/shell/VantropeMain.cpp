@@ -1,0 +1,83 @@
+#include "shell/VantropeMain.h"
+
+#include "platform/x11/DisplayProbe.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppIcon.h"
+#include "shell/CommandLine.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// The raw arguments: QCoreApplication::arguments() drops what Qt takes for its own options.
+QStringList processArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void complain(const QString &message)
+{
+    std::fprintf(stderr, "vantrope: %s\n", qPrintable(message));
+}
+
+int renderIcon(const QString &folder)
+{
+    QString error;
+    if (AppIcon::writeIconset(folder, &error))
+        return 0;
+    complain(error);
+    return 1;
+}
+
+// Without an X server the windowing layer would abort; say why instead.
+bool hasDisplay(const QStringList &arguments)
+{
+    const QString platform = CommandLine::valueAfter(arguments, u"-platform")
+                                 .value_or(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+        return true;
+    return displayReachable(CommandLine::valueAfter(arguments, u"-display").value_or(QString()).toLocal8Bit());
+}
+
+} // namespace
+
+namespace VantropeMain {
+
+int main(int argc, char **argv)
+{
+    const QStringList arguments = processArguments(argc, argv);
+    if (const auto folder = CommandLine::valueAfter(arguments, u"--render-icon"))
+        return renderIcon(*folder);
+    if (!hasDisplay(arguments)) {
+        complain(QStringLiteral("no se encuentra ningún servidor X (revisa DISPLAY); Vantrope necesita una sesión X11"));
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrope"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTROPE_VERSION));
+    // The program lives in the tray: closing the last editor must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(AppIcon::windowIcon());
+
+    // Qt's own texts (dialog buttons, key names in menus) in Spanish, like everything else.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    AppDelegate delegate(arguments);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return app.exec();
+}
+
+} // namespace VantropeMain

@@ -1,0 +1,85 @@
+// Runs the program itself with no display at all: icon mode must not need one, and the tray
+// application must say that it has none instead of aborting.
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class EntryProcessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void renderIcon_data();
+    void renderIcon();
+    void withoutADisplayItSaysSo();
+
+private:
+    static QProcess *start(const QStringList &arguments, const QString &workingDirectory);
+};
+
+QProcess *EntryProcessTest::start(const QStringList &arguments, const QString &workingDirectory)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(workingDirectory);
+    process->start(QStringLiteral(VANTROPE_EXECUTABLE), arguments);
+    return process;
+}
+
+void EntryProcessTest::renderIcon_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("written"); // relative to the working folder; empty: nothing
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing folder") << QStringList{"--render-icon", "a/b/c"} << "a/b/c" << 0;
+    QTest::newRow("twice") << QStringList{"--render-icon", "first", "--render-icon", "second"} << "first" << 0;
+    QTest::newRow("selftest as the folder") << QStringList{"--render-icon", "--selftest", "x"} << "--selftest" << 0;
+    QTest::newRow("under a file") << QStringList{"--render-icon", "file/icons"} << QString() << 1;
+}
+
+void EntryProcessTest::renderIcon()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, written);
+    QFETCH(int, status);
+    QTemporaryDir temp;
+    QFile file(temp.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    std::unique_ptr<QProcess> process(start(arguments, temp.path()));
+    QVERIFY(process->waitForFinished(20000));
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), status);
+    const QStringList errorLines = QString::fromLocal8Bit(process->readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(errorLines.size(), status == 0 ? 0 : 1);
+
+    const QStringList folders = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (written.isEmpty()) {
+        QVERIFY(folders.isEmpty());
+        return;
+    }
+    QCOMPARE(folders, QStringList{written.section('/', 0, 0)});
+    const QDir icons(temp.filePath(written));
+    QCOMPARE(icons.entryList(QDir::Files).size(), 10);
+    QCOMPARE(QImageReader(icons.filePath(QStringLiteral("icon_512x512@2x.png"))).size(), QSize(1024, 1024));
+}
+
+void EntryProcessTest::withoutADisplayItSaysSo()
+{
+    QTemporaryDir temp;
+    std::unique_ptr<QProcess> process(start({QStringLiteral("--render-icon")}, temp.path()));
+    QVERIFY(process->waitForFinished(20000));
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(process->readAllStandardError()).contains(QStringLiteral("servidor X")));
+}
+
+QTEST_GUILESS_MAIN(EntryProcessTest)
+#include "EntryProcessTest.moc"

@@ -1,0 +1,91 @@
+#include "shell/AppDelegate.h"
+
+#include "../capture/ToastText.h"
+#include "services/Settings.h"
+
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The launch sequence on a store of its own, on the X server with its tray host: which steps
+// run for which arguments.
+class LaunchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void launch_data();
+    void launch();
+    void statusItemShowsOnTheTrayHost();
+    void cleanup();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void LaunchTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+}
+
+void LaunchTest::launch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("launchedBefore");
+    QTest::addColumn<QString>("selfTestFolder"); // empty: the self-test does not run
+    QTest::addColumn<bool>("welcome");
+    QTest::newRow("first launch") << QStringList{"vantrope"} << false << QString() << true;
+    QTest::newRow("later launch") << QStringList{"vantrope"} << true << QString() << false;
+    QTest::newRow("first launch with a file") << QStringList{"vantrope", "--open", "/nowhere/shot.png"} << false
+                                              << QString() << true;
+    QTest::newRow("self-test skips the rest")
+        << QStringList{"vantrope", "--selftest", "/tmp/out", "--open", "/nowhere/shot.png"} << false << "/tmp/out"
+        << false;
+    QTest::newRow("self-test as the last argument")
+        << QStringList{"vantrope", "--selftest"} << false << QString() << true;
+}
+
+void LaunchTest::launch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, launchedBefore);
+    QFETCH(QString, selfTestFolder);
+    QFETCH(bool, welcome);
+    Settings::shared().setHasLaunchedBefore(launchedBefore);
+
+    AppDelegate delegate(arguments);
+    QStringList selfTests;
+    delegate.setSelfTestRunner([&selfTests](const QString &folder) { selfTests.append(folder); });
+    QVERIFY(!AppDelegate::shared());
+    delegate.applicationDidFinishLaunching();
+
+    QCOMPARE(AppDelegate::shared().data(), &delegate);
+    QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
+    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la barra de menús"), welcome);
+    QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
+}
+
+void LaunchTest::statusItemShowsOnTheTrayHost()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(delegate.statusItem()->toolTip(), QStringLiteral("Vantrope"));
+    // Embedded by the host: the item has a place on screen.
+    QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
+    QVERIFY(!delegate.statusItem()->icon().isNull());
+}
+
+// Each row starts with no toast on screen.
+void LaunchTest::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<HUDView *>(widget))
+            delete widget;
+}
+
+QTEST_MAIN(LaunchTest)
+#include "LaunchTest.moc"
