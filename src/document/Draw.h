@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QRectF>
 
@@ -20,6 +22,10 @@ void pill(const QRectF &rect, const QColor &color, QPainter &ctx);
 // Device pixels per unit of the painter's current user space (device pixel ratio included),
 // never below 0.01.
 qreal deviceScale(const QPainter &ctx);
+
+// A linear gradient from the rectangle's top-left to its bottom-right corner, the colours evenly
+// spread along it.
+QLinearGradient diagonalGradient(const QList<QColor> &colors, const QRectF &rect);
 
 // The handwritten face of text annotations, `size` logical pixels high.
 QFont handwrittenFont(qreal size);

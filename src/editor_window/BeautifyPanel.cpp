@@ -12,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
@@ -115,10 +114,7 @@ QWidget *BeautifyPanel::makeSwatchGrid()
     for (const Palette::Gradient &g : gradients) {
         const QList<QColor> colors = g.colors;
         m_swatches.append(makeSwatch(g.name, g.id, [colors](QPainter &painter, const QRectF &area) {
-            QLinearGradient fill(area.topLeft(), area.bottomRight());
-            for (qsizetype i = 0; i < colors.size(); ++i)
-                fill.setColorAt(colors.size() > 1 ? qreal(i) / (colors.size() - 1) : 0, colors[i]);
-            painter.fillRect(area, fill);
+            painter.fillRect(area, Draw::diagonalGradient(colors, area));
         }));
     }
     m_swatches.append(makeSwatch(QStringLiteral("Sin fondo (transparente)"), -1, [](QPainter &painter, const QRectF &area) {
