@@ -52,3 +52,8 @@ pids+=($!)
 for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.05; done
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+# The end-to-end run of the program itself, when the whole suite runs.
+if [[ $# -eq 0 ]]; then
+  bash scripts/selftest.sh "$build/src/vantrope" "$scratch/selftest"
+fi

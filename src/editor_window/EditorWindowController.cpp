@@ -56,13 +56,25 @@ void moveView(QWidget *view, const QRect &target, bool animated)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QList<EditorWindowController *> &living()
+{
+    static QList<EditorWindowController *> controllers;
+    return controllers;
+}
+
 } // namespace
+
+const QList<EditorWindowController *> &EditorWindowController::all()
+{
+    return living();
+}
 
 EditorWindowController::EditorWindowController(const CaptureResult &shot, QObject *parent)
     : QObject(parent)
     , m_model(new EditorModel(shot, this))
     , m_window(new EditorWindow)
 {
+    living().append(this);
     m_window->setWindowTitle(QStringLiteral("Vantrope"));
     m_window->setMinimumSize(EditorLayout::minimumSize);
     MainMenu::build(m_window->menuBar(), this);
@@ -79,6 +91,7 @@ EditorWindowController::EditorWindowController(const CaptureResult &shot, QObjec
 
 EditorWindowController::~EditorWindowController()
 {
+    living().removeOne(this);
     delete m_window;
 }
 

@@ -46,6 +46,8 @@ constexpr std::array symbols{
     Symbol{"paintpalette", "palette-symbolic"},
     Symbol{"paintpalette.fill", "palette-symbolic"},
     Symbol{"chevron.left", "go-previous"},
+    Symbol{"checkmark.seal.fill", "security-high"},
+    Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on

@@ -52,7 +52,7 @@ bool hasDisplay(const QStringList &arguments)
 
 namespace VantropeMain {
 
-int main(int argc, char **argv)
+int main(int argc, char **argv, std::function<void(const QString &outputDirectory)> runSelfTest)
 {
     const QStringList arguments = processArguments(argc, argv);
     if (const auto folder = CommandLine::valueAfter(arguments, u"--render-icon"))
@@ -76,6 +76,7 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&qtTexts);
 
     AppDelegate delegate(arguments);
+    delegate.setSelfTestRunner(std::move(runSelfTest));
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }
