@@ -10,11 +10,11 @@
 
 namespace Clipboard {
 
-void copy(const QImage& image, qreal pixelScale)
+bool copy(const QImage& image, qreal pixelScale)
 {
     const std::optional<QByteArray> png = Exporter::pngData(image, pixelScale);
     if (!png)
-        return;
+        return false;
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("image/png"), *png);
     QByteArray tiff;
@@ -23,6 +23,7 @@ void copy(const QImage& image, qreal pixelScale)
     if (QImageWriter(&buffer, "tiff").write(Exporter::withResolution(image, pixelScale)))
         mime->setData(QStringLiteral("image/tiff"), tiff);
     QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
 }
 
 void copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }

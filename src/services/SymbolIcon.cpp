@@ -30,6 +30,9 @@ constexpr std::array symbols{
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
     Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"pencil.tip", "document-edit"},
+    Symbol{"doc.on.doc", "edit-copy"},
+    Symbol{"folder", "folder"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on

@@ -1,0 +1,34 @@
+#include "shell/ThumbnailPanel.h"
+
+#include "platform/x11/WindowHints.h"
+#include "shell/ThumbnailView.h"
+
+#include <QRegion>
+#include <QScreen>
+
+ThumbnailPanel::ThumbnailPanel(bool translucent, QScreen *screen)
+    : m_translucent(translucent)
+{
+    setObjectName(QStringLiteral("Thumbnail"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    // Qt shows tooltips only for the active window, which this one never is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setFocusPolicy(Qt::NoFocus);
+    if (screen)
+        setScreen(screen);
+    winId();
+    WindowHints::showOnAllDesktops(windowHandle());
+}
+
+void ThumbnailPanel::setView(ThumbnailView *view)
+{
+    m_view = view;
+    view->setParent(this);
+    view->move(0, 0);
+    setFixedSize(view->size());
+    if (!m_translucent) {
+        setMask(QRegion(view->imageShape().toFillPolygon().toPolygon()));
+    }
+}
