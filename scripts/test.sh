@@ -46,4 +46,14 @@ pids+=($!)
 # Windows mapped while openbox is still starting may never be shown: wait until it manages.
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
+# A tray host (XEmbed) for the tray item.
+trayer --edge top --align right --widthtype request --height 24 --transparent false >"$scratch/trayer.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.05; done
+
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+# The end-to-end run of the program itself, when the whole suite runs.
+if [[ $# -eq 0 ]]; then
+  bash scripts/selftest.sh "$build/src/vantrope" "$scratch/selftest"
+fi

@@ -137,6 +137,18 @@ QFuture<CaptureResult> captureDisplayUnderMouse()
     return captureDisplayUnderMouse(openX11);
 }
 
+QFuture<ShareableContent> shareableContent(const SessionOpener& open)
+{
+    return offGuiThread<ShareableContent>(open, nullptr, [](CaptureSession& session, const Pause&) {
+        return ShareableContent{session.displays(), session.allWindows()};
+    });
+}
+
+QFuture<ShareableContent> shareableContent()
+{
+    return shareableContent(openX11);
+}
+
 QFuture<CaptureResult> capture(const WindowInfo& picked, const SessionOpener& open)
 {
     const CaptureContext context = CaptureContext::current();

@@ -10,6 +10,12 @@
 
 #include <exception>
 
+// What is on screen now: the monitors, and every viewable window (ours included) front-most first.
+struct ShareableContent {
+    QList<DisplayInfo> displays;
+    QList<WindowInfo> windows;
+};
+
 // Reading the screen: the permission, and the capture operations.
 namespace ScreenCapture {
 
@@ -38,6 +44,10 @@ QFuture<FrozenScreens> freezeAllDisplays();
 // The display under the pointer; our own windows are hidden meanwhile.
 QFuture<CaptureResult> captureDisplayUnderMouse(const SessionOpener& open);
 QFuture<CaptureResult> captureDisplayUnderMouse();
+
+// The displays and windows as they are, nothing hidden; for checks of our own windows.
+QFuture<ShareableContent> shareableContent(const SessionOpener& open);
+QFuture<ShareableContent> shareableContent();
 
 // One window alone, as the user picked it from the frozen screens.
 QFuture<CaptureResult> capture(const WindowInfo& window, const SessionOpener& open);

@@ -1,6 +1,7 @@
 #include "services/Exporter.h"
 
 #include "document/Renderer.h"
+#include "services/AtomicFile.h"
 #include "services/HUD.h"
 #include "services/PngEncoder.h"
 #include "services/Settings.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
@@ -200,18 +200,13 @@ std::optional<QByteArray> pngData(const QImage& image, qreal pixelScale)
 
 bool write(const QImage& image, qreal pixelScale, const QString& path, QString* error)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
     const std::optional<QByteArray> data = pngData(image, pixelScale);
-    if (!data)
-        return fail(QStringLiteral("No se pudo codificar el PNG."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-        return fail(file.errorString());
-    return true;
+    if (!data) {
+        if (error)
+            *error = QStringLiteral("No se pudo codificar el PNG.");
+        return false;
+    }
+    return AtomicFile::replace(path, *data, error);
 }
 
 QString defaultFileName(const std::optional<QString>& title)

@@ -1,5 +1,7 @@
 #include "services/JsonSettingsFormat.h"
 
+#include "services/AtomicFile.h"
+
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,10 +25,16 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// A false return keeps QSettings from committing the new file, so the old one stays.
 bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
-    return device.write(bytes) == bytes.size();
+    const QJsonDocument document(QJsonObject::fromVariantMap(map));
+    QByteArray bytes = document.toJson(QJsonDocument::Indented);
+    // Indenting a deeply nested store can take it past what readJson accepts; a store we wrote
+    // must never be set aside as unreadable at the next start.
+    if (bytes.size() > largestFile)
+        bytes = document.toJson(QJsonDocument::Compact);
+    return bytes.size() <= largestFile && AtomicFile::writeAll(device, bytes);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "services/Settings.h"
 
 #include "document/Color.h"
+#include "services/HUD.h"
 #include "services/JsonSettingsFormat.h"
 #include "services/SettingsRules.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -83,16 +85,23 @@ double lenientNumber(const QVariant &value)
     return typedString(value).trimmed().toDouble();
 }
 
-// A store that could not be read is kept beside the new one rather than overwritten.
+// The store, unless using it would do harm. One that could not be read is kept beside the
+// new one rather than overwritten, and left in place when it cannot be moved; anything but a
+// regular file is left alone (reading a FIFO would block for ever). Without a store the
+// settings start from their initial values and nothing is written.
 std::unique_ptr<QSettings> openStore(const QString &path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return nullptr;
     auto store = std::make_unique<QSettings>(path, jsonSettingsFormat());
     if (store->status() != QSettings::FormatError)
         return store;
     store.reset();
     const QString keep = path + QStringLiteral(".broken");
     QFile::remove(keep);
-    QFile::rename(path, keep);
+    if (!QFile::rename(path, keep))
+        return nullptr;
     return std::make_unique<QSettings>(path, jsonSettingsFormat());
 }
 
@@ -113,6 +122,7 @@ Settings &Settings::shared()
 
 Settings::Settings(const QString &storePath, const QString &siblingStorePath, QObject *parent)
     : QObject(parent)
+    , storePath_(storePath)
     , store_(openStore(storePath))
 {
     copySiblingStore(siblingStorePath);
@@ -142,9 +152,9 @@ QString Settings::savedCopyPath()
 // Once per store: the sibling's values for our settings that we have no value for.
 void Settings::copySiblingStore(const QString &siblingStorePath)
 {
-    if (lenientBool(store_->value(copiedMarkerKey)))
+    if (lenientBool(stored(copiedMarkerKey)))
         return;
-    if (QFile::exists(siblingStorePath)) {
+    if (store_ && QFileInfo(siblingStorePath).isFile()) {
         const QSettings sibling(siblingStorePath, jsonSettingsFormat());
         for (const QString &key : settingKeys) {
             if (sibling.contains(key) && !store_->contains(key))
@@ -158,7 +168,7 @@ void Settings::copySiblingStore(const QString &siblingStorePath)
 void Settings::load()
 {
     const Snapshot &factory = Snapshot::factory();
-    const auto value = [this](const QString &key) { return store_->value(key); };
+    const auto value = [this](const QString &key) { return stored(key); };
 
     autoCopy_ = typedBool(value(autoCopyKey), factory.autoCopy);
     autoSave_ = typedBool(value(autoSaveKey), factory.autoSave);
@@ -178,10 +188,31 @@ void Settings::load()
     lastGradient_ = SettingsRules::gradient(lenientNumber(value(lastGradientKey)));
 }
 
+QVariant Settings::stored(const QString &key) const
+{
+    return store_ ? store_->value(key) : QVariant();
+}
+
 void Settings::store(const QString &key, const QVariant &value)
 {
-    store_->setValue(key, value);
-    store_->sync();
+    if (store_) {
+        store_->setValue(key, value);
+        store_->sync();
+    }
+    if (!store_ || store_->status() != QSettings::NoError)
+        reportStoreFailure();
+}
+
+// Once per run: every later change is lost the same way, and a toast for each would only nag.
+// Shown from the event loop, since the first write can come before the program has a screen.
+void Settings::reportStoreFailure()
+{
+    if (storeFailureReported_)
+        return;
+    storeFailureReported_ = true;
+    QMetaObject::invokeMethod(this, [path = storePath_] {
+        HUD::show(QStringLiteral("No se pueden guardar los ajustes en «%1».").arg(path), QStringLiteral("xmark.octagon"));
+    }, Qt::QueuedConnection);
 }
 
 template <typename T, typename Signal>
@@ -272,7 +303,7 @@ void Settings::setLastGradient(qint64 value)
 
 bool Settings::hasLaunchedBefore() const
 {
-    return lenientBool(store_->value(hasLaunchedBeforeKey));
+    return lenientBool(stored(hasLaunchedBeforeKey));
 }
 
 void Settings::setHasLaunchedBefore(bool value)

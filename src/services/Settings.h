@@ -142,11 +142,17 @@ signals:
 private:
     void copySiblingStore(const QString &siblingStorePath);
     void load();
+    QVariant stored(const QString &key) const;
+    // Writes through to the store; a store that refuses is reported once.
     void store(const QString &key, const QVariant &value);
+    void reportStoreFailure();
     template <typename T, typename Signal>
     void assign(T &field, const T &value, const QString &key, const QVariant &stored, Signal signal);
 
+    QString storePath_;
+    // Null when the store file cannot be used safely; the settings then live only in memory.
     std::unique_ptr<QSettings> store_;
+    bool storeFailureReported_ = false;
     std::function<void()> shortcutPresetHook_;
 
     bool autoCopy_ = true;

@@ -2,6 +2,7 @@
 
 #include "document/Color.h"
 #include "document/Palette.h"
+#include "services/AtomicFile.h"
 #include "services/SettingsRules.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSaveFile>
 
 #include <cmath>
 #include <variant>
@@ -236,9 +236,9 @@ bool Settings::write(const QString &path, QString *error) const
     if (!json)
         return false;
     // The old file stays whole until every byte of the new one is on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*json) != json->size() || !file.commit())
-        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!AtomicFile::replace(path, *json, &reason))
+        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(path, reason));
     return true;
 }
 

@@ -24,6 +24,11 @@ constexpr std::array symbols{
     Symbol{"doc.on.clipboard", "edit-paste"},
     Symbol{"doc.on.clipboard.fill", "edit-paste"},
     Symbol{"eyedropper", "color-picker"},
+    Symbol{"rectangle.dashed", "select-rectangular"},
+    Symbol{"macwindow", "window"},
+    Symbol{"display", "video-display"},
+    Symbol{"photo", "image-x-generic"},
+    Symbol{"folder", "folder"},
     Symbol{"square.and.arrow.down", "document-save"},
     Symbol{"square.and.arrow.up", "document-export"},
     Symbol{"arrow.uturn.backward.circle", "edit-undo"},
@@ -32,7 +37,8 @@ constexpr std::array symbols{
     Symbol{"text.viewfinder", "insert-text"},
     Symbol{"pencil.tip", "document-edit"},
     Symbol{"doc.on.doc", "edit-copy"},
-    Symbol{"folder", "folder"},
+    Symbol{"checkmark.seal.fill", "security-high"},
+    Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on

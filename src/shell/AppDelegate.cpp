@@ -1,10 +1,24 @@
 #include "shell/AppDelegate.h"
 
+#include "capture/ScreenCapture.h"
+#include "document/Author.h"
 #include "services/HUD.h"
 #include "services/Settings.h"
+#include "shell/AboutDialog.h"
 #include "shell/CommandLine.h"
+#include "shell/PreferencesView.h"
+#include "shell/PreferencesWindow.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -18,7 +32,10 @@ AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    delete m_preferences;
+}
 
 QPointer<AppDelegate> AppDelegate::shared()
 {
@@ -33,6 +50,7 @@ void AppDelegate::setSelfTestRunner(std::function<void(const QString &)> run)
 void AppDelegate::applicationDidFinishLaunching()
 {
     sharedDelegate = this;
+    createStatusItem();
     Settings::shared().setShortcutPresetHook([] {
         if (const QPointer<AppDelegate> delegate = AppDelegate::shared())
             delegate->registerShortcuts();
@@ -47,6 +65,18 @@ void AppDelegate::applicationDidFinishLaunching()
     if (const auto file = CommandLine::valueAfter(m_arguments, u"--open"))
         openImageFile(QFileInfo(*file).absoluteFilePath());
 
+    welcome();
+}
+
+void AppDelegate::welcome()
+{
+    // Without a tray host the welcome would point at nothing: say how to reach the program
+    // instead, and keep the welcome for the first launch that has a tray.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        HUD::show(QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                  QStringLiteral("exclamationmark.triangle"));
+        return;
+    }
     Settings &settings = Settings::shared();
     if (!settings.hasLaunchedBefore()) {
         settings.setHasLaunchedBefore(true);
@@ -58,4 +88,72 @@ void AppDelegate::registerShortcuts()
 {
     m_failedShortcuts.clear();
     emit shortcutsRegistered();
+}
+
+void AppDelegate::open(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        openImageFile(path);
+}
+
+void AppDelegate::openImage()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        nullptr, QStringLiteral("Abrir imagen"), QString(),
+        QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif *.webp *.bmp *.gif);;"
+                       "Todos los archivos (*)"));
+    open(paths);
+}
+
+void AppDelegate::revealFolder()
+{
+    const QString folder = Settings::shared().saveFolder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void AppDelegate::openPermission()
+{
+    ScreenCapture::requestPermissionInteractive();
+}
+
+void AppDelegate::openWebsite()
+{
+    QDesktopServices::openUrl(Author::url());
+}
+
+void AppDelegate::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutDialog;
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void AppDelegate::showPreferences()
+{
+    if (!m_preferences) {
+        m_preferences = new PreferencesWindow(new PreferencesView);
+        m_preferences->adjustSize();
+        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = m_preferences->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_preferences->move(frame.topLeft());
+        }
+        const QPointer<AppDelegate> self(this);
+        // Once the window has finished closing it no longer counts as visible.
+        connect(m_preferences, &PreferencesWindow::closing, this, [self] {
+            QTimer::singleShot(0, self, [self] { if (self) self->updateActivationPolicy(); });
+        });
+    }
+    setActivationPolicy(ActivationPolicy::regular);
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
 }

@@ -10,6 +10,11 @@
 
 #include <functional>
 
+class AboutDialog;
+class PreferencesWindow;
+class QMenu;
+class QSystemTrayIcon;
+
 // The application's one long-lived object: it launches the program, owns the tray item and its
 // menu, the hot keys, the preferences window and the capture flow, and carries the small actions
 // of the menus. Launch, hot keys and small actions are in AppDelegate.cpp, the menus and the tray
@@ -48,15 +53,42 @@ public:
     // The actions whose hot key could not be grabbed at the last registration.
     QSet<CaptureAction> failedShortcuts() const { return m_failedShortcuts; }
 
+    // Menu actions.
+    // Starts the capture 0.18 s later, so the menu has closed; anything but a raw value does nothing.
+    void menuCapture(const QVariant &rawValue);
+    void openImage();
+    void revealFolder();
+    void openPermission();
+    void showAbout();
+    void openWebsite();
+    void showPreferences();
+    // The user started the program again while it runs: with no window of ours visible, the
+    // tray menu opens at the pointer.
+    void reopen();
+    // Files handed over by the system or by a second launch, opened in the order given.
+    void open(const QStringList &paths);
+
+    // Null until launch has made them; without a tray host the item exists but shows nowhere.
+    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+    QMenu *statusMenu() const { return m_statusMenu; }
+    PreferencesWindow *preferencesWindow() const { return m_preferences; }
+
 signals:
     // After every registerShortcuts(), so the status menu follows the failed set.
     void shortcutsRegistered();
 
 private:
+    void createStatusItem();
+    void rebuildStatusMenu();
+    void welcome();
     void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }
 
     QStringList m_arguments;
     std::function<void(const QString &)> m_runSelfTest;
     QSet<CaptureAction> m_failedShortcuts;
+    QSystemTrayIcon *m_statusItem = nullptr;
+    QMenu *m_statusMenu = nullptr;
+    PreferencesWindow *m_preferences = nullptr;
+    QPointer<AboutDialog> m_about;
     ActivationPolicy m_activationPolicy = ActivationPolicy::accessory;
 };

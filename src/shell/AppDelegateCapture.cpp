@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/PreferencesWindow.h"
+
 #include <QDebug>
 
 // Placeholders until the capture flow lands: each only says what it was asked.
@@ -21,5 +23,6 @@ void AppDelegate::openEditor(const CaptureResult &shot)
 
 void AppDelegate::updateActivationPolicy()
 {
-    setActivationPolicy(ActivationPolicy::accessory);
+    if (!(m_preferences && m_preferences->isVisible()))
+        setActivationPolicy(ActivationPolicy::accessory);
 }

@@ -6,7 +6,10 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -49,7 +52,7 @@ bool hasDisplay(const QStringList &arguments)
 
 namespace VantropeMain {
 
-int main(int argc, char **argv)
+int main(int argc, char **argv, std::function<void(const QString &outputDirectory)> runSelfTest)
 {
     const QStringList arguments = processArguments(argc, argv);
     if (const auto folder = CommandLine::valueAfter(arguments, u"--render-icon"))
@@ -66,7 +69,14 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
 
+    // Qt's own texts (dialog buttons, key names in menus) in Spanish, like everything else.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
     AppDelegate delegate(arguments);
+    delegate.setSelfTestRunner(std::move(runSelfTest));
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

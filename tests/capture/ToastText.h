@@ -12,3 +12,11 @@ inline QString toastText()
             return toast->lines().join(' ');
     return {};
 }
+
+// Takes any toast off the screen, as its timer would.
+inline void clearToasts()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<HUDView*>(widget))
+            toast->hide();
+}

@@ -22,6 +22,7 @@ private slots:
     void bothDisplaysFrozen();
     void windowListFrontToBack();
     void ownWindowsLeftOut();
+    void shareableContentListsEveryWindow();
     void coveredWindowAlone_data();
     void coveredWindowAlone();
     void displayUnderMouse_data();
@@ -115,6 +116,42 @@ void X11CaptureTest::ownWindowsLeftOut()
     QCOMPARE(mismatches(frozen.displays[1].image, blueShown, blue().colour), 0);
     QVERIFY(own.isVisible());
     QCOMPARE(candidatesOf(frozen, QCoreApplication::applicationPid()).size(), 0);
+}
+
+void X11CaptureTest::shareableContentListsEveryWindow()
+{
+    // No window manager lists an override-redirect window (a tooltip or an overlay).
+    QWidget overlay(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    overlay.setGeometry(300, 300, 240, 120);
+    overlay.show();
+    QWidget above(nullptr, Qt::WindowStaysOnTopHint);
+    above.setGeometry(700, 300, 240, 120);
+    above.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QVERIFY(QTest::qWaitForWindowExposed(&above));
+    QTest::qWait(200); // the window manager states "above"
+
+    const ShareableContent content = resultOf(ScreenCapture::shareableContent());
+    QCOMPARE(content.displays.size(), 2);
+    const auto find = [&](WId id) {
+        return std::ranges::find(content.windows, quint32(id), &WindowInfo::id);
+    };
+    const auto tip = find(overlay.windowHandle()->winId());
+    QVERIFY(tip != content.windows.end());
+    QCOMPARE(tip->layer, 1);
+    QCOMPARE(tip->processId, std::optional<qint64>(QCoreApplication::applicationPid()));
+    QCOMPARE(tip->frame.size(), QSize(240, 120));
+    const auto kept = find(above.windowHandle()->winId());
+    QVERIFY(kept != content.windows.end());
+    QCOMPARE(kept->layer, 1);
+    QVERIFY(kept->frameId != kept->id); // decorated by the window manager
+    // The other program's windows are there too, on the ordinary layer, front-most first.
+    const auto green = find(this->green().id);
+    const auto red = find(this->red().id);
+    QVERIFY(green != content.windows.end() && red != content.windows.end());
+    QCOMPARE(green->layer, 0);
+    QVERIFY(green < red);
+    QVERIFY(tip < green); // override-redirect windows stay above the managed ones
 }
 
 void X11CaptureTest::coveredWindowAlone_data()

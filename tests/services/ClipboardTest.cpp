@@ -17,7 +17,7 @@ private slots:
         QImage image(30, 20, QImage::Format_ARGB32_Premultiplied);
         image.fill(qRgb(200, 30, 60));
         image.setPixel(0, 0, qRgb(0, 0, 255));
-        Clipboard::copy(image, 2.0);
+        QVERIFY(Clipboard::copy(image, 2.0));
 
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
@@ -46,7 +46,7 @@ private slots:
     void unencodableImageLeavesClipboard()
     {
         Clipboard::copy(QStringLiteral("antes"));
-        Clipboard::copy(QImage(), 1.0);
+        QVERIFY(!Clipboard::copy(QImage(), 1.0));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     }
 };

@@ -1,3 +1,6 @@
+#include "ReadOnlyFolder.h"
+#include "../capture/ToastText.h"
+
 #include "services/Settings.h"
 
 #include <QDir>
@@ -12,12 +15,16 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString home = QStringLiteral("/home/prueba");
 
 QByteArray contents(const QString &path)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -84,6 +91,9 @@ private slots:
     void loadsByEachSettingsRule();
     void loadingLeavesTheStoreAlone();
     void unreadableStoreIsKeptAside();
+    void storeThatCannotBeWrittenIsReportedOnce_data();
+    void storeThatCannotBeWrittenIsReportedOnce();
+    void storeRewrittenLargerStaysReadable();
     void everyAssignmentWritesAndNotifies();
     void valuesSurviveInTheirTypes();
     void presetHookRunsOncePerAssignment();
@@ -195,6 +205,67 @@ void SettingsTest::unreadableStoreIsKeptAside()
     QCOMPARE(settings->autoCopy(), true);
     settings->setAutoCopy(false);
     QCOMPARE(contents(storePath() + QStringLiteral(".broken")), QByteArray("{\"autoCopy\": fals"));
+    QCOMPARE(objectIn(contents(storePath())).value("autoCopy"), QJsonValue(false));
+}
+
+void SettingsTest::storeThatCannotBeWrittenIsReportedOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder in its place") << "folder";
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("broken and cannot be moved aside") << "broken";
+    QTest::newRow("FIFO in its place") << "fifo";
+}
+
+// The changes are lost, so the user hears of it, once; whatever is in the store's place stays.
+void SettingsTest::storeThatCannotBeWrittenIsReportedOnce()
+{
+    QFETCH(QString, kind);
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    QDir().mkpath(folder);
+    if (kind == QLatin1String("folder"))
+        QDir().mkpath(storePath());
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(storePath()).constData(), 0600), 0);
+    else
+        put(storePath(), kind == QLatin1String("broken") ? QByteArray("{\"autoCopy\": fals")
+                                                          : QByteArray("{\"autoCopy\": false}"));
+    const QByteArray before = contents(storePath());
+    const QFileInfo beforeInfo(storePath());
+    std::unique_ptr<ReadOnlyFolder> locked;
+    if (kind == QLatin1String("read-only") || kind == QLatin1String("broken")) {
+        locked = std::make_unique<ReadOnlyFolder>(folder);
+        if (!locked->locked())
+            QSKIP("No way to make a folder read-only here");
+    }
+
+    const std::unique_ptr<Settings> settings = open();
+    QCOMPARE(settings->autoCopy(), kind == QLatin1String("read-only") ? false : true);
+    settings->setStrokeWidth(12);
+    QTRY_VERIFY_WITH_TIMEOUT(toastText().contains(storePath()), 1000);
+    for (QWidget *toast : QApplication::topLevelWidgets())
+        toast->close();
+    settings->setStrokeWidth(13);
+    QCoreApplication::processEvents();
+    QCOMPARE(toastText(), QString());
+    QCOMPARE(settings->strokeWidth(), 13.0); // the program goes on with the change in memory
+
+    locked.reset();
+    QCOMPARE(contents(storePath()), before);
+    QCOMPARE(QFileInfo(storePath()).isDir(), beforeInfo.isDir());
+    QCOMPARE(QFileInfo(storePath()).isFile(), beforeInfo.isFile());
+}
+
+// Indenting a deeply nested value takes the store far past the 1 MiB that a store may weigh
+// when read.
+void SettingsTest::storeRewrittenLargerStaysReadable()
+{
+    const int depth = 800;
+    const QByteArray nested = QByteArray(depth, '[') + QByteArray(depth, ']');
+    put(storePath(), "{\"ajustesCopiadosDePennaframe\": true, \"nested\": " + nested + "}");
+    open()->setAutoCopy(false);
+    // Read as the next start would; within this process QSettings would answer from its cache.
+    QVERIFY(QFileInfo(storePath()).size() <= 1 << 20);
     QCOMPARE(objectIn(contents(storePath())).value("autoCopy"), QJsonValue(false));
 }
 

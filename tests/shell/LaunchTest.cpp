@@ -3,10 +3,12 @@
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
 
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The launch sequence on a store of its own: which steps run for which arguments.
+// The launch sequence on a store of its own, on the X server with its tray host: which steps
+// run for which arguments.
 class LaunchTest : public QObject
 {
     Q_OBJECT
@@ -15,6 +17,7 @@ private slots:
     void initTestCase();
     void launch_data();
     void launch();
+    void statusItemShowsOnTheTrayHost();
     void cleanup();
 
 private:
@@ -63,6 +66,17 @@ void LaunchTest::launch()
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
     QCOMPARE(toastText() == QStringLiteral("Vantrope está en la barra de menús"), welcome);
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
+}
+
+void LaunchTest::statusItemShowsOnTheTrayHost()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(delegate.statusItem()->toolTip(), QStringLiteral("Vantrope"));
+    // Embedded by the host: the item has a place on screen.
+    QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
+    QVERIFY(!delegate.statusItem()->icon().isNull());
 }
 
 // Each row starts with no toast on screen.

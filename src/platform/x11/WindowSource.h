@@ -15,6 +15,7 @@ struct WindowInfo {
     QString applicationName;
     std::optional<qint64> processId;
     bool normalLayer = true;   // a window a user would pick, not a dock, desktop, menu or notification
+    int layer = 0;             // 1 above the ordinary windows: override-redirect or kept above
 };
 
 class WindowSource {
@@ -22,4 +23,7 @@ public:
     virtual ~WindowSource() = default;
     // Viewable windows, front-most first.
     virtual QList<WindowInfo> windows() = 0;
+    // Every viewable top-level window, front-most first: also the override-redirect ones no
+    // window manager lists (overlays, menus), each with its layer.
+    virtual QList<WindowInfo> allWindows() { return windows(); }
 };

@@ -78,6 +78,11 @@ QList<WindowInfo> X11Session::windows()
     return X11WindowList::read(*m_connection);
 }
 
+QList<WindowInfo> X11Session::allWindows()
+{
+    return X11WindowList::readAll(*m_connection);
+}
+
 QImage X11Session::grabArea(const QRect& area)
 {
     return X11Grab::area(*m_connection, area);

@@ -21,6 +21,7 @@ public:
 
     QList<DisplayInfo> displays() override;
     QList<WindowInfo> windows() override;
+    QList<WindowInfo> allWindows() override;
     QImage grabArea(const QRect& area) override;
     QImage grabWindow(const WindowInfo& window) override;
 

@@ -146,6 +146,37 @@ void findFrames(X11Connection& x, QList<Read>& reads)
     }
 }
 
+bool isKeptAbove(X11Connection& x, xcb_get_property_cookie_t state)
+{
+    xcb_ewmh_get_atoms_reply_t atoms;
+    if (!xcb_ewmh_get_wm_state_reply(&x.ewmh(), state, &atoms, nullptr))
+        return false;
+    const bool above = std::find(atoms.atoms, atoms.atoms + atoms.atoms_len, x.ewmh()._NET_WM_STATE_ABOVE)
+                       != atoms.atoms + atoms.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&atoms);
+    return above;
+}
+
+// A viewable override-redirect child of the root, which is its own frame; nothing otherwise.
+std::optional<WindowInfo> overrideRedirect(X11Connection& x, xcb_window_t id,
+                                           const xcb_get_window_attributes_reply_t& attributes,
+                                           xcb_get_geometry_cookie_t geometry, xcb_get_property_cookie_t pid)
+{
+    const auto g = replyOrNull<xcb_get_geometry_reply_t>(x.get(), geometry, xcb_get_geometry_reply);
+    uint32_t owner = 0;
+    const bool hasPid = xcb_ewmh_get_wm_pid_reply(&x.ewmh(), pid, &owner, nullptr);
+    if (!attributes.override_redirect || attributes.map_state != XCB_MAP_STATE_VIEWABLE || !g)
+        return std::nullopt;
+    WindowInfo info;
+    info.id = info.frameId = id;
+    info.frame = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    if (hasPid)
+        info.processId = owner;
+    info.normalLayer = false;
+    info.layer = 1;
+    return info;
+}
+
 } // namespace
 
 namespace X11WindowList {
@@ -176,6 +207,54 @@ QList<WindowInfo> read(X11Connection& x)
     for (const Read& read : reads)
         if (read.info.id != 0)
             windows.append(read.info);
+    return windows;
+}
+
+QList<WindowInfo> readAll(X11Connection& x)
+{
+    QList<WindowInfo> managed = read(x);
+    QList<xcb_get_property_cookie_t> states;
+    for (const WindowInfo& window : managed)
+        states.append(xcb_ewmh_get_wm_state(&x.ewmh(), window.id));
+    for (qsizetype i = 0; i < managed.size(); ++i)
+        managed[i].layer = isKeptAbove(x, states[i]) ? 1 : 0;
+
+    const auto tree = replyOrNull<xcb_query_tree_reply_t>(x.get(), xcb_query_tree(x.get(), x.root()),
+                                                          xcb_query_tree_reply);
+    if (!tree)
+        return managed;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    struct Child {
+        xcb_window_t id;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_property_cookie_t pid;
+    };
+    QList<Child> asked;
+    for (int i = count; i-- > 0;) // the root's children run bottom to top
+        asked.append({children[i], xcb_get_window_attributes(x.get(), children[i]),
+                      xcb_get_geometry(x.get(), children[i]), xcb_ewmh_get_wm_pid(&x.ewmh(), children[i])});
+
+    QList<WindowInfo> windows;
+    for (const Child& child : asked) {
+        const auto attributes = replyOrNull<xcb_get_window_attributes_reply_t>(x.get(), child.attributes,
+                                                                               xcb_get_window_attributes_reply);
+        const auto frame = std::ranges::find(managed, child.id, &WindowInfo::frameId);
+        if (frame != managed.end()) {
+            windows.append(*frame);
+            managed.erase(frame);
+            xcb_discard_reply(x.get(), child.geometry.sequence);
+            xcb_discard_reply(x.get(), child.pid.sequence);
+        } else if (attributes) {
+            if (auto info = overrideRedirect(x, child.id, *attributes, child.geometry, child.pid))
+                windows.append(*info);
+        } else {
+            xcb_discard_reply(x.get(), child.geometry.sequence);
+            xcb_discard_reply(x.get(), child.pid.sequence);
+        }
+    }
+    windows.append(managed); // listed by the window manager but not found among the root's children
     return windows;
 }
 

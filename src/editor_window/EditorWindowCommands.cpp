@@ -1,0 +1,154 @@
+#include "editor_window/EditorWindowController.h"
+
+#include "capture/OCR.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorModel.h"
+#include "editor_window/CopyImage.h"
+#include "editor_window/EditorWindow.h"
+#include "editor_window/PinnedImage.h"
+#include "platform/image/ImageFile.h"
+#include "services/Clipboard.h"
+#include "services/Exporter.h"
+#include "services/HUD.h"
+#include "services/Settings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// How far each further inserted picture lies right of and below the one before, in points of
+// the captured screen.
+constexpr qreal cascadeStep = 24;
+// Source scales beyond this come from resolutions no screen has; such a file would otherwise
+// be inserted as a speck.
+constexpr qreal largestSourceScale = 8;
+
+// The picture's pixels per point: its resolution over 72 dpi, for files finer than 100 dpi.
+qreal sourceScale(std::optional<qreal> dotsPerInch)
+{
+    if (!dotsPerInch || !std::isfinite(*dotsPerInch) || *dotsPerInch <= 100)
+        return 1;
+    return std::min(std::round(*dotsPerInch / 72), largestSourceScale);
+}
+
+QString insertFilter()
+{
+    // The usual capture formats first, then anything else that can be read.
+    QStringList patterns{"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.heic", "*.heif", "*.gif"};
+    for (const QString &pattern : ImageFile::namePatterns()) {
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return QStringLiteral("Imágenes (%1)").arg(patterns.join(u' '));
+}
+
+} // namespace
+
+void EditorWindowController::editorUndo()
+{
+    m_canvas->commitText();
+    m_model->undo();
+}
+
+void EditorWindowController::editorRedo() { m_model->redo(); }
+
+std::optional<QImage> EditorWindowController::finalImage()
+{
+    m_canvas->commitText();
+    return m_model->renderFinal();
+}
+
+void EditorWindowController::copy()
+{
+    if (const std::optional<QImage> image = finalImage())
+        copyImageAndTell(*image, m_model->doc().pixelScale, QStringLiteral("Copiado al portapapeles"),
+                         QStringLiteral("doc.on.clipboard"));
+}
+
+void EditorWindowController::editorSave() { saveAs(); }
+
+void EditorWindowController::saveAs()
+{
+    if (const std::optional<QImage> image = finalImage())
+        Exporter::savePanel(*image, m_model->doc().pixelScale, m_model->suggestedName(), m_window);
+}
+
+void EditorWindowController::editorQuickSave() { quickSave(); }
+
+void EditorWindowController::quickSave()
+{
+    const std::optional<QImage> image = finalImage();
+    if (!image)
+        return;
+    QString error;
+    const std::optional<QString> path =
+        Exporter::quickSave(*image, m_model->doc().pixelScale, m_model->suggestedName(), &error);
+    if (path)
+        HUD::show(QStringLiteral("Guardado en ") + QFileInfo(*path).dir().dirName(),
+                  QStringLiteral("checkmark.circle.fill"));
+    else
+        HUD::show(QStringLiteral("No se pudo guardar: ") + error, QStringLiteral("xmark.octagon"));
+}
+
+void EditorWindowController::editorInsertImage()
+{
+    auto *dialog = new QFileDialog(m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Elige una o varias imágenes para agregarlas sobre la captura"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilter(insertFilter());
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Agregar"));
+    connect(dialog, &QFileDialog::filesSelected, this, &EditorWindowController::insertImageFiles);
+    dialog->open();
+}
+
+void EditorWindowController::insertImageFiles(const QStringList &paths)
+{
+    const qreal step = cascadeStep * m_model->doc().pixelScale;
+    QPointF center = m_canvas->visibleImageCenter();
+    for (const QString &path : paths) {
+        const std::optional<ImageFile::Picture> picture = ImageFile::read(path);
+        if (!picture)
+            continue;
+        m_model->insertImage(picture->image, center, sourceScale(picture->dotsPerInch));
+        center += QPointF(step, step);
+    }
+    m_canvas->setFocus();
+}
+
+void EditorWindowController::pin()
+{
+    if (const std::optional<QImage> image = finalImage())
+        PinnedImage::show(*image, m_model->doc().pixelScale, m_window);
+}
+
+void EditorWindowController::extractText()
+{
+    m_canvas->commitText();
+    // The answer may come after this editor has closed: it refers to nothing of it.
+    OCR::recognize(m_model->doc().image, [](std::optional<QString> text) {
+        if (text && !text->isEmpty()) {
+            Clipboard::copy(*text);
+            HUD::show(QStringLiteral("Texto copiado al portapapeles"), QStringLiteral("text.viewfinder"));
+        } else {
+            HUD::show(QStringLiteral("No se encontró texto"), QStringLiteral("text.magnifyingglass"));
+        }
+    });
+}
+
+void EditorWindowController::windowWillClose()
+{
+    // A text still being typed counts as an edit, and is part of the copied image.
+    m_canvas->commitText();
+    if (Settings::shared().autoCopy() && m_model->undoCount() >= 1) {
+        if (const std::optional<QImage> image = m_model->renderFinal())
+            copyImageAndTell(*image, m_model->doc().pixelScale, QStringLiteral("Copiada con tus anotaciones"),
+                             QStringLiteral("doc.on.clipboard.fill"));
+    }
+    if (onClose)
+        onClose();
+}

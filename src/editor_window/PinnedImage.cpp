@@ -1,0 +1,202 @@
+#include "editor_window/PinnedImage.h"
+
+#include "editor_window/CopyImage.h"
+#include "platform/x11/Compositor.h"
+#include "platform/x11/WorkspaceHints.h"
+#include "services/HUD.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal cornerRadius = 10;
+constexpr qreal largestShare = 0.6;
+constexpr qreal faintestOpacity = 0.25;
+// Opacity per notch of the wheel (120 in Qt's units): sixteen notches take an opaque pin to
+// the faintest.
+constexpr qreal opacityPerNotch = 0.05;
+
+QList<PinnedImage *> &pins()
+{
+    static QList<PinnedImage *> open;
+    return open;
+}
+
+QScreen *screenFor(QWidget *near)
+{
+    if (near && near->screen())
+        return near->screen();
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QPainterPath roundedShape(const QRectF &rect)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    return shape;
+}
+
+} // namespace
+
+void PinnedImage::show(const QImage &image, qreal pixelScale, QWidget *near)
+{
+    QScreen *screen = screenFor(near);
+    if (!screen || image.isNull())
+        return;
+    const QRectF visible = screen->availableGeometry();
+    QRectF frame(QPointF(), pinSize(image.size(), pixelScale, visible.size()));
+    frame.moveCenter(visible.center());
+
+    auto *pin = new PinnedImage(image, frame, Compositor::isActive());
+    pin->setScreen(screen);
+    pin->winId();
+    WorkspaceHints::showOnAllWorkspaces(pin->windowHandle());
+    pin->QWidget::show();
+    WorkspaceHints::showOnAllWorkspaces(pin->windowHandle());
+    pin->raise();
+    pin->activateWindow();
+    pins().append(pin);
+    HUD::show(QStringLiteral("Fijada en pantalla · doble clic para cerrar"), QStringLiteral("pin.fill"));
+}
+
+QList<PinnedImage *> PinnedImage::openPins() { return pins(); }
+
+PinnedImage::PinnedImage(const QImage &image, const QRectF &frame, bool translucent)
+    : m_image(image)
+    , m_aspect(qreal(image.width()) / image.height())
+    , m_translucent(translucent)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setWindowTitle(QStringLiteral("Vantrope"));
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(frame.toRect());
+}
+
+QSizeF PinnedImage::pinSize(QSize imagePixels, qreal pixelScale, QSizeF visible)
+{
+    const qreal scale = pixelScale > 0 ? pixelScale : 1;
+    const qreal w = imagePixels.width() / scale;
+    const qreal h = imagePixels.height() / scale;
+    const qreal s = std::min({qreal(1), largestShare * visible.width() / w, largestShare * visible.height() / h});
+    return {w * s, h * s};
+}
+
+qreal PinnedImage::nextOpacity(qreal opacity, int delta)
+{
+    return std::clamp(opacity + delta / 120.0 * opacityPerNotch, faintestOpacity, qreal(1));
+}
+
+qreal PinnedImage::copyScale(int pixelWidth, qreal viewWidth)
+{
+    return std::max(qreal(1), pixelWidth / std::max(viewWidth, qreal(1)));
+}
+
+void PinnedImage::dismiss()
+{
+    hide();
+    pins().removeAll(this);
+    deleteLater();
+}
+
+void PinnedImage::copyImage()
+{
+    copyImageAndTell(m_image, copyScale(m_image.width(), width()), QStringLiteral("Copiado al portapapeles"),
+                     QStringLiteral("doc.on.clipboard"));
+}
+
+void PinnedImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipPath(roundedShape(rect()));
+    painter.drawImage(QRectF(rect()), m_image);
+}
+
+void PinnedImage::resizeEvent(QResizeEvent *)
+{
+    // Keep the image's proportions whichever edge the user drags.
+    const int fitted = int(std::lround(width() / m_aspect));
+    if (std::abs(fitted - height()) > 1) {
+        resize(width(), fitted);
+        return;
+    }
+    if (!m_translucent)
+        setMask(QRegion(roundedShape(rect()).toFillPolygon().toPolygon()));
+}
+
+void PinnedImage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PinnedImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // Near an edge the window manager resizes the pin; anywhere else it moves it. Without a
+    // window manager to ask, the pin follows the pointer itself.
+    constexpr int grip = 8;
+    const QPoint at = event->position().toPoint();
+    Qt::Edges edges;
+    if (at.x() < grip)
+        edges |= Qt::LeftEdge;
+    if (at.x() >= width() - grip)
+        edges |= Qt::RightEdge;
+    if (at.y() < grip)
+        edges |= Qt::TopEdge;
+    if (at.y() >= height() - grip)
+        edges |= Qt::BottomEdge;
+    QWindow *window = windowHandle();
+    const bool handedOver = window && (edges ? window->startSystemResize(edges) : window->startSystemMove());
+    if (!handedOver)
+        m_grab = event->globalPosition().toPoint() - pos();
+}
+
+void PinnedImage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_grab && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - *m_grab);
+}
+
+void PinnedImage::mouseReleaseEvent(QMouseEvent *) { m_grab.reset(); }
+
+void PinnedImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dismiss();
+}
+
+void PinnedImage::wheelEvent(QWheelEvent *event)
+{
+    setWindowOpacity(nextOpacity(windowOpacity(), event->angleDelta().y()));
+}
+
+void PinnedImage::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copiar"), this, &PinnedImage::copyImage);
+    menu.addAction(QStringLiteral("Cerrar"), this, &PinnedImage::dismiss);
+    menu.exec(event->globalPos());
+}

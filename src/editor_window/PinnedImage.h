@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <optional>
+
+// A finished capture floating on the screen: a frameless window above the others on every
+// workspace, with the image drawn with rounded corners. Drag it to move it, scroll to make it
+// more or less transparent; a double click, Escape or "Cerrar" in its menu closes it, and
+// "Copiar" copies the image. Any number can be open; each lives until the user closes it,
+// whatever happens to the editor that made it.
+class PinnedImage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Opens a pin of the image, centred on the usable area of the screen of `near` (or of the
+    // screen under the mouse), and says so in a toast.
+    static void show(const QImage &image, qreal pixelScale, QWidget *near = nullptr);
+    // The pins on screen, oldest first.
+    static QList<PinnedImage *> openPins();
+
+    // The pin's size: the image's size in points, shrunk to 60 % of the usable area at most.
+    static QSizeF pinSize(QSize imagePixels, qreal pixelScale, QSizeF visible);
+    // The opacity after a scroll of `delta` in Qt's wheel units: up is more opaque.
+    static qreal nextOpacity(qreal opacity, int delta);
+    // The pixel scale a copy records: the pixels per point at which the pin is shown now.
+    static qreal copyScale(int pixelWidth, qreal viewWidth);
+
+    const QImage &image() const { return m_image; }
+    // Closes this pin; it is deleted once its event handlers are done.
+    void dismiss();
+    void copyImage();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    PinnedImage(const QImage &image, const QRectF &frame, bool translucent);
+
+    QImage m_image;
+    qreal m_aspect;
+    bool m_translucent;
+    // Where the pointer grabbed the pin, while it is moved by hand.
+    std::optional<QPoint> m_grab;
+};

@@ -1,0 +1,136 @@
+#include "shell/AppDelegate.h"
+
+#include "capture/ScreenCapture.h"
+#include "services/Settings.h"
+#include "services/SymbolIcon.h"
+#include "shell/AppIcon.h"
+#include "shell/StatusMenu.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int menuCaptureDelayMs = 180;
+
+QFont menuFont(int pixelSize, QFont::Weight weight)
+{
+    QFont font = QApplication::font("QMenu");
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+void AppDelegate::createStatusItem()
+{
+    m_statusMenu = new QMenu;
+    m_statusMenu->setToolTipsVisible(true);
+    connect(this, &QObject::destroyed, m_statusMenu, &QObject::deleteLater);
+    connect(m_statusMenu, &QMenu::aboutToShow, this, &AppDelegate::rebuildStatusMenu);
+    connect(this, &AppDelegate::shortcutsRegistered, this, &AppDelegate::rebuildStatusMenu);
+    rebuildStatusMenu();
+
+    // Tray hosts show the glyph as it is, so it takes the text colour of the current theme.
+    m_statusItem = new QSystemTrayIcon(AppIcon::statusIcon(QApplication::palette().color(QPalette::WindowText)), this);
+    m_statusItem->setToolTip(QStringLiteral("Vantrope"));
+    m_statusItem->setContextMenu(m_statusMenu);
+    connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_statusMenu->popup(QCursor::pos());
+    });
+    m_statusItem->show();
+}
+
+void AppDelegate::rebuildStatusMenu()
+{
+    if (!m_statusMenu)
+        return;
+    m_statusMenu->clear();
+    using Role = StatusMenuEntry::Role;
+    const auto entries = StatusMenu::entries(Settings::shared().shortcutPreset(), m_failedShortcuts,
+                                             ScreenCapture::hasPermission());
+    for (const StatusMenuEntry &entry : entries) {
+        if (entry.role == Role::separator) {
+            m_statusMenu->addSeparator();
+            continue;
+        }
+        QAction *action = m_statusMenu->addAction(SymbolIcon::icon(entry.symbol), entry.title);
+        action->setShortcut(entry.shortcut);
+        action->setToolTip(entry.toolTip.isEmpty() ? entry.title : entry.toolTip);
+        switch (entry.role) {
+        case Role::header:
+            action->setFont(menuFont(13, QFont::DemiBold));
+            action->setEnabled(false);
+            break;
+        case Role::credit:
+            action->setFont(menuFont(11, QFont::Normal));
+            action->setEnabled(false);
+            break;
+        case Role::website:
+            action->setFont(menuFont(11, QFont::Medium));
+            connect(action, &QAction::triggered, this, &AppDelegate::openWebsite);
+            break;
+        case Role::capture:
+            action->setData(rawValue(*entry.action));
+            connect(action, &QAction::triggered, this, [this, action] { menuCapture(action->data()); });
+            break;
+        case Role::openImage:
+            connect(action, &QAction::triggered, this, &AppDelegate::openImage);
+            break;
+        case Role::revealFolder:
+            connect(action, &QAction::triggered, this, &AppDelegate::revealFolder);
+            break;
+        case Role::permission:
+            connect(action, &QAction::triggered, this, &AppDelegate::openPermission);
+            break;
+        case Role::preferences:
+            connect(action, &QAction::triggered, this, &AppDelegate::showPreferences);
+            break;
+        case Role::about:
+            connect(action, &QAction::triggered, this, &AppDelegate::showAbout);
+            break;
+        case Role::quit:
+            connect(action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            break;
+        case Role::separator:
+            break;
+        }
+    }
+}
+
+void AppDelegate::menuCapture(const QVariant &rawValue)
+{
+    if (rawValue.typeId() != QMetaType::QString)
+        return;
+    const std::optional<CaptureAction> action = fromRawValue<CaptureAction>(rawValue.toString());
+    if (!action)
+        return;
+    auto *work = new QTimer(this);
+    work->setObjectName(QStringLiteral("menuCaptureWork"));
+    work->setSingleShot(true);
+    connect(work, &QTimer::timeout, this, [this, work, action = *action] {
+        work->deleteLater();
+        perform(action);
+    });
+    work->start(menuCaptureDelayMs);
+}
+
+void AppDelegate::reopen()
+{
+    // A second launch can ask before this launch has made the tray menu.
+    if (!m_statusMenu)
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    // Toasts, pins and the thumbnail are tool windows: they do not count.
+    const bool anyVisible = std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+        return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+    });
+    if (!anyVisible)
+        m_statusMenu->popup(QCursor::pos());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "capture/CaptureResult.h"
+#include "editor_window/Motion.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+// One offscreen display of 1440 x 900 points at scale 1, a private settings store and folders,
+// and animations off. Call before the QApplication exists.
+inline void useEditorTestSetup()
+{
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    static QTemporaryFile config;
+    if (!config.open())
+        qFatal("no temporary file for the screen configuration");
+    config.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})");
+    config.flush();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    Motion::setEnabled(false);
+}
+
+// A screenshot-like capture: light page, dark text bars and a blue header.
+inline CaptureResult sampleShot(QSize size = QSize(1200, 700), qreal pixelScale = 1)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xF4, 0xF5, 0xF7));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 10), QColor(0x2B, 0x5C, 0xD6));
+    for (int line = 0; line < 12; ++line)
+        painter.fillRect(QRect(size.width() / 12, size.height() / 6 + line * size.height() / 18,
+                               size.width() * (5 + line % 4) / 12, size.height() / 60),
+                         QColor(0x30, 0x33, 0x38));
+    painter.end();
+    return CaptureResult{image, pixelScale, QStringLiteral("Notas")};
+}
+
+// Lets queued work and deferred deletions run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -1,0 +1,105 @@
+#include "shell/AppDelegate.h"
+
+#include "../capture/ToastText.h"
+#include "services/Settings.h"
+#include "shell/PreferencesWindow.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The delegate's own actions on the offscreen platform, which has no tray host.
+class DelegateActionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void menuCaptureWaitsForTheMenuToClose_data();
+    void menuCaptureWaitsForTheMenuToClose();
+    void reopenBeforeLaunchDoesNothing();
+    void preferencesWindowIsMadeOnceAndKept();
+    void withoutATrayHostLaunchSaysSo();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void DelegateActionsTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+}
+
+void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<bool>("scheduled");
+    QTest::newRow("window") << QVariant(QStringLiteral("window")) << true;
+    QTest::newRow("fullScreen") << QVariant(QStringLiteral("fullScreen")) << true;
+    QTest::newRow("other case") << QVariant(QStringLiteral("Window")) << false;
+    QTest::newRow("unknown") << QVariant(QStringLiteral("bogus")) << false;
+    QTest::newRow("not a string") << QVariant(2) << false;
+    QTest::newRow("nothing") << QVariant() << false;
+}
+
+void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose()
+{
+    QFETCH(QVariant, data);
+    QFETCH(bool, scheduled);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.menuCapture(data);
+    auto *work = delegate.findChild<QTimer *>(QStringLiteral("menuCaptureWork"));
+    QCOMPARE(work != nullptr, scheduled);
+    if (work) {
+        QVERIFY(work->isActive());
+        QVERIFY(work->isSingleShot());
+        QCOMPARE(work->interval(), 180);
+    }
+}
+
+void DelegateActionsTest::reopenBeforeLaunchDoesNothing()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    QVERIFY(!delegate.statusMenu());
+    delegate.reopen();
+}
+
+void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::accessory);
+    delegate.showPreferences();
+    PreferencesWindow *window = delegate.preferencesWindow();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
+    QCOMPARE(window->content()->size(), QSize(580, 760));
+    QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::regular);
+    window->move(40, 50);
+
+    window->close();
+    QVERIFY(!window->isVisible());
+    // The policy goes back one turn of the event loop after the close.
+    QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::regular);
+    QTRY_COMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::accessory);
+
+    delegate.showPreferences();
+    QCOMPARE(delegate.preferencesWindow(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), QPoint(40, 50));
+}
+
+void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
+{
+    Settings::shared().setHasLaunchedBefore(false);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    QVERIFY(delegate.statusItem());
+    QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
+    // The welcome waits for a launch that has a tray to point at.
+    QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+QTEST_MAIN(DelegateActionsTest)
+#include "DelegateActionsTest.moc"
