@@ -1,7 +1,8 @@
 #include "shell/ThumbnailController.h"
 
+#include "editor_window/CopyImage.h"
+#include "editor_window/Motion.h"
 #include "platform/x11/Compositor.h"
-#include "services/Clipboard.h"
 #include "services/Exporter.h"
 #include "services/HUD.h"
 #include "shell/AppDelegate.h"
@@ -47,7 +48,7 @@ QAbstractAnimation *motion(QWidget *window, const QPoint &to, qreal opacity, int
     const auto add = [&](const QByteArray &property, const QVariant &end) {
         auto *animation = new QPropertyAnimation(window, property, group);
         animation->setEndValue(end);
-        animation->setDuration(ms);
+        animation->setDuration(Motion::duration(ms));
         animation->setEasingCurve(curve);
         group->addAnimation(animation);
     };
@@ -167,10 +168,8 @@ void ThumbnailController::edit()
 
 void ThumbnailController::copy()
 {
-    if (Clipboard::copy(m_shot.image, m_shot.pixelScale))
-        HUD::show(QStringLiteral("Copiado al portapapeles"), QStringLiteral("doc.on.clipboard"));
-    else
-        HUD::show(QStringLiteral("No se pudo copiar la imagen"), QStringLiteral("xmark.octagon"));
+    copyImageAndTell(m_shot.image, m_shot.pixelScale, QStringLiteral("Copiado al portapapeles"),
+                     QStringLiteral("doc.on.clipboard"));
     close(true);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ImageFile {
 
 namespace {
@@ -20,6 +23,14 @@ std::optional<qreal> recordedDotsPerInch(const QImage &image)
 }
 
 } // namespace
+
+qreal Picture::pixelScale() const
+{
+    constexpr qreal largest = 8;
+    if (!dotsPerInch || !std::isfinite(*dotsPerInch) || *dotsPerInch <= 100)
+        return 1;
+    return std::min(std::round(*dotsPerInch / 72), largest);
+}
 
 std::optional<Picture> read(const QString &path)
 {
