@@ -1,14 +1,13 @@
 #include "platform/x11/X11WindowActivation.h"
 
+#include "platform/x11/QtConnection.h"
+
 #include <QGuiApplication>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,24 +15,7 @@ namespace {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_connection_t* connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c)
-{
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using QtConnection::atom;
 
 // The first 32-bit value of a property, if the window has it with that type.
 std::optional<quint32> cardinal(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
@@ -64,10 +46,10 @@ X11WindowActivation& X11WindowActivation::instance()
 
 std::optional<quint32> X11WindowActivation::frontmostOtherWindow()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = QtConnection::get();
     if (!c)
         return std::nullopt;
-    const std::optional<quint32> active = cardinal(c, rootOf(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    const std::optional<quint32> active = cardinal(c, QtConnection::root(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (!active || *active == XCB_WINDOW_NONE || isOurs(c, *active))
         return std::nullopt;
     return active;
@@ -75,7 +57,7 @@ std::optional<quint32> X11WindowActivation::frontmostOtherWindow()
 
 void X11WindowActivation::activate(quint32 window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = QtConnection::get();
     if (!c)
         return;
     xcb_client_message_event_t event{};
@@ -87,7 +69,7 @@ void X11WindowActivation::activate(quint32 window)
     // focus still honour it, and the user did have that window in front.
     event.data.data32[0] = 2;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, QtConnection::root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
