@@ -1,59 +1,27 @@
-// Final export of a 3840x2160 capture at pixel scale 2 with the beautify frame and 30
-// annotations: render time, then PNG encoding by Qt's default writer, by ours and by
-// ImageMagick on the same pixels, with sizes and ratios.
+// Final export of a 3840x2160 desktop capture at pixel scale 2: render time with the beautify
+// frame and 30 annotations, then PNG encoding of the capture itself and of the framed render,
+// by our encoder on every thread and on one, by Qt's default writer (what Qt programs save) and
+// by ImageMagick, on the same pixels, with sizes and ratios.
+#include "DesktopImage.h"
 #include "document/EffectCache.h"
 #include "services/Exporter.h"
+#include "services/PngEncoder.h"
 #include "Timing.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageWriter>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-// A desktop: a wallpaper, overlapping windows of text and a photo-like picture.
-QImage screenshot()
-{
-    QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient wallpaper(0, 0, 3840, 2160);
-    wallpaper.setColorAt(0, QColor(40, 60, 110));
-    wallpaper.setColorAt(1, QColor(150, 90, 140));
-    p.fillRect(image.rect(), wallpaper);
-    QFont font;
-    font.setPixelSize(26);
-    p.setFont(font);
-    QRandomGenerator random(7);
-    for (int w = 0; w < 5; ++w) {
-        const QRectF window(120 + w * 560, 100 + w * 240, 1900, 1250);
-        p.fillRect(window.translated(0, 12), QColor(0, 0, 0, 40));
-        p.fillRect(window, QColor(252, 252, 252));
-        p.fillRect(QRectF(window.topLeft(), QSizeF(window.width(), 64)), QColor(232, 232, 236));
-        p.setPen(QColor(35, 35, 40));
-        for (int line = 0; line < 30; ++line)
-            p.drawText(QPointF(window.left() + 36, window.top() + 116 + line * 36),
-                       QStringLiteral("Línea %1: el informe trimestral está listo, total %2,%3 €")
-                           .arg(line).arg(random.bounded(100000)).arg(random.bounded(100)));
-    }
-    QImage photo(1100, 700, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) {
-            const int noise = random.bounded(28);
-            photo.setPixel(x, y, qRgb(std::min(255, x / 5 + noise), std::min(255, y / 3 + noise), 120 + noise));
-        }
-    p.drawImage(QPointF(2600, 1350), photo);
-    return image;
-}
 
 QList<Annotation> annotations()
 {
@@ -105,12 +73,68 @@ QList<Annotation> annotations()
     return list;
 }
 
+constexpr int dotsPerMetre = 5669;
+
+// ImageMagick reads the same straight RGBA bytes and writes its default PNG; its time and size.
+std::optional<std::pair<double, qint64>> magick(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QFile raw(dir.filePath("pixels.rgba"));
+    if (!raw.open(QIODevice::WriteOnly)
+        || raw.write(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes()) != rgba.sizeInBytes())
+        return std::nullopt;
+    raw.close();
+    const QStringList arguments{"-size", QStringLiteral("%1x%2").arg(rgba.width()).arg(rgba.height()),
+                                "-depth", "8", "rgba:" + raw.fileName(), dir.filePath("magick.png")};
+    bool ran = true;
+    const double ms = Timing::medianMilliseconds(3, [&] { ran = QProcess::execute("convert-im6.q16", arguments) == 0 && ran; });
+    if (!ran)
+        return std::nullopt;
+    return std::pair{ms, QFile(dir.filePath("magick.png")).size()};
+}
+
+void comparePng(const char* title, const QImage& image)
+{
+    std::printf("%s, %dx%d:\n", title, image.width(), image.height());
+    QByteArray qtPng;
+    const double qt = Timing::medianMilliseconds(5, [&] {
+        qtPng.clear();
+        QBuffer buffer(&qtPng);
+        buffer.open(QIODevice::WriteOnly);
+        // As Qt programs save a screenshot: opaque 32-bit pixels, the default quality.
+        QImageWriter(&buffer, "png").write(image.convertToFormat(QImage::Format_RGB32));
+    });
+    std::optional<QByteArray> ours;
+    constexpr int runs = 11;
+    const double cpuBefore = Timing::processCpuMilliseconds();
+    const double threaded = Timing::medianMilliseconds(runs, [&] { ours = PngEncoder::encode(image, dotsPerMetre); });
+    const double cpu = (Timing::processCpuMilliseconds() - cpuBefore) / runs;
+    std::optional<QByteArray> single;
+    const double one = Timing::medianMilliseconds(3, [&] { single = PngEncoder::encode(image, dotsPerMetre, image.height()); });
+    const auto line = [&](const char* name, double ms, qint64 bytes) {
+        std::printf("  %-28s %7.1f ms %9lld bytes  (%5.2fx ours, %+5.1f%% size)\n", name, ms, qlonglong(bytes),
+                    ms / threaded, 100.0 * (bytes - ours->size()) / ours->size());
+    };
+    std::printf("  %-28s %7.1f ms %9lld bytes  (CPU %.0f ms a run)\n",
+                qPrintable(QStringLiteral("ours, %1 threads").arg(QThread::idealThreadCount())), threaded,
+                qlonglong(ours->size()), cpu);
+    line("ours, one thread", one, single->size());
+    line("Qt default", qt, qtPng.size());
+    if (const auto other = magick(image))
+        line("ImageMagick", other->first, other->second);
+    else
+        std::printf("  ImageMagick: convert-im6.q16 did not run\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    const Document document{screenshot(), annotations(), 2};
+    QApplication app(argc, argv);
+    QImage capture = DesktopImage::make();
+    capture.setColorSpace(QColorSpace::SRgb);
+    const Document document{capture, annotations(), 2};
     BeautifySettings frame;
     frame.enabled = true;
     frame.gradient = 1;
@@ -121,38 +145,8 @@ int main(int argc, char **argv)
     const double warm = Timing::medianMilliseconds(7, [&] { image = Exporter::render(document, frame, cache); });
     std::printf("render %dx%d, 30 annotations: %.1f ms (first, with the blur copy), %.1f ms (median)\n",
                 image->width(), image->height(), cold, warm);
-
-    QByteArray qtPng;
-    const double qt = Timing::medianMilliseconds(5, [&] {
-        qtPng.clear();
-        QBuffer buffer(&qtPng);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(*image);
-    });
-    std::optional<QByteArray> ours;
-    const double own = Timing::medianMilliseconds(5, [&] { ours = Exporter::pngData(*image, 2); });
-    std::printf("PNG, Qt default:     %7.1f ms %9lld bytes\n", qt, qlonglong(qtPng.size()));
-    std::printf("PNG, ours:           %7.1f ms %9lld bytes  (%.2fx faster, %+.1f%% size)\n", own,
-                qlonglong(ours->size()), qt / own, 100.0 * (ours->size() - qtPng.size()) / qtPng.size());
-
-    // ImageMagick reads the same unpremultiplied RGBA bytes and writes its default PNG.
-    QTemporaryDir dir;
-    const QImage rgba = image->convertToFormat(QImage::Format_RGBA8888);
-    QFile raw(dir.filePath("pixels.rgba"));
-    if (!raw.open(QIODevice::WriteOnly)
-        || raw.write(reinterpret_cast<const char *>(rgba.constBits()), rgba.sizeInBytes()) != rgba.sizeInBytes())
-        return 1;
-    raw.close();
-    const QStringList arguments{"-size", QStringLiteral("%1x%2").arg(rgba.width()).arg(rgba.height()),
-                                "-depth", "8", "rgba:" + raw.fileName(), dir.filePath("magick.png")};
-    bool ran = true;
-    const double magick = Timing::medianMilliseconds(3, [&] { ran = QProcess::execute("convert-im6.q16", arguments) == 0 && ran; });
-    if (!ran) {
-        std::printf("ImageMagick: convert-im6.q16 did not run\n");
-        return 1;
-    }
-    std::printf("PNG, ImageMagick:    %7.1f ms %9lld bytes  (ours %.2fx faster, %+.1f%% size)\n", magick,
-                qlonglong(QFile(dir.filePath("magick.png")).size()), magick / own,
-                100.0 * (ours->size() - QFile(dir.filePath("magick.png")).size()) / QFile(dir.filePath("magick.png")).size());
+    comparePng("PNG of the capture", capture);
+    comparePng("PNG of the framed render", *image);
+    std::printf("target: 4K capture encoded <= 60 ms on 8 cores, no larger than Qt's default\n");
     return 0;
 }

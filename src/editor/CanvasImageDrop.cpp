@@ -45,11 +45,12 @@ QStringList imageFormats(const QMimeData &mime)
 }
 
 // The first image the reader gives (the first page or frame). A corrupt file, or one larger
-// than the reader's allocation limit, gives nothing.
+// than the reader's allocation limit, gives nothing; some readers report such a file as read
+// and hand back an empty image.
 std::optional<QImage> firstImage(QImageReader &reader)
 {
     QImage image;
-    if (!reader.read(&image))
+    if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     return image;
 }

@@ -154,7 +154,7 @@ void Settings::copySiblingStore(const QString &siblingStorePath)
 {
     if (lenientBool(stored(copiedMarkerKey)))
         return;
-    if (store_ && QFileInfo(siblingStorePath).isFile()) {
+    if (store_ && QFile::exists(siblingStorePath)) {
         const QSettings sibling(siblingStorePath, jsonSettingsFormat());
         for (const QString &key : settingKeys) {
             if (sibling.contains(key) && !store_->contains(key))

@@ -33,6 +33,10 @@ std::optional<QString> SettingsRules::folder(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return std::nullopt;
+    // A NUL cuts the path short on its way to the file system, and no one types the others.
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::any_of(path.begin(), path.end(), control))
+        return std::nullopt;
     return path;
 }
 

@@ -16,7 +16,8 @@ double strokeWidth(double points);
 qint64 gradient(double index);
 // The colour of "#RRGGBB", or the first annotation swatch's for any other text.
 QColor color(const QString &hex);
-// The path when it names a folder wherever the program runs: absolute, not empty.
+// The path when it names a folder wherever the program runs: absolute, not empty, without
+// control characters.
 std::optional<QString> folder(const QString &path);
 // "~" and "~/…" in the user's home folder, "~name/…" in that user's; anything else unchanged.
 QString expandTilde(const QString &path);

@@ -244,6 +244,10 @@ bool Settings::write(const QString &path, QString *error) const
 
 bool Settings::read(const QString &path, QString *error)
 {
+    // Opening a FIFO or a device would wait for ever, or read without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(error, QStringLiteral("No se pudo abrir «%1»: no es un archivo normal.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("No se pudo abrir «%1»: %2").arg(path, file.errorString()));

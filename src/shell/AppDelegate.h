@@ -83,6 +83,7 @@ signals:
     void shortcutsRegistered();
 
 private:
+    void installMainMenu();
     void createStatusItem();
     void rebuildStatusMenu();
     void welcome();

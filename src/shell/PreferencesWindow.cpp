@@ -1,6 +1,9 @@
 #include "shell/PreferencesWindow.h"
 
+#include "editor_window/MainMenu.h"
+
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,6 +20,9 @@ PreferencesWindow::PreferencesWindow(QWidget *content)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    auto *bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    MainMenu::build(bar, nullptr);
     m_content->setFixedSize(contentSize);
     layout->addWidget(m_content);
     layout->setSizeConstraint(QLayout::SetFixedSize);

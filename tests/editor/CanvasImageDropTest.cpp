@@ -220,6 +220,9 @@ void CanvasImageDropTest::dropRefusesWhatIsNoImage_data()
     // Headers that look right are let in at entry; the drop then finds nothing to insert.
     QTest::newRow("truncated png") << "cut.png" << pngBytes(solid(QSize(64, 64), Qt::red)).left(60) << true;
     QTest::newRow("huge png") << "huge.png" << claimedSizePng(100000, 100000) << true;
+    // The MNG reader calls this read a success and gives an empty image.
+    QTest::newRow("corrupt mng") << "broken.mng" << QByteArray("\x8aMNG\r\n\x1a\n", 8) + QByteArray(64, '\0')
+                                 << true;
 }
 
 void CanvasImageDropTest::dropRefusesWhatIsNoImage()

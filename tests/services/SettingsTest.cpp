@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,8 @@ private slots:
     void badFilesChangeNothing();
     void extraMembersAndOtherVersionsAreAccepted();
     void savedCopyRoundTrip();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
     void failedWriteLeavesTheOldFile();
     void resetRestoresTheFactorySettings();
 
@@ -409,6 +412,10 @@ void SettingsTest::importNormalises_data()
     QTest::newRow("empty folder keeps the current") << "saveFolder" << QJsonValue("") << QJsonValue("/srv/actual");
     QTest::newRow("relative folder keeps the current") << "saveFolder" << QJsonValue("capturas")
                                                        << QJsonValue("/srv/actual");
+    QTest::newRow("folder with a NUL keeps the current") << "saveFolder" << QJsonValue(QString::fromUtf8("/srv/a\0b", 8))
+                                                         << QJsonValue("/srv/actual");
+    QTest::newRow("folder with a line break keeps the current") << "saveFolder" << QJsonValue("/srv/a\nb")
+                                                                << QJsonValue("/srv/actual");
 }
 
 void SettingsTest::importNormalises()
@@ -541,6 +548,30 @@ void SettingsTest::savedCopyRoundTrip()
     QVERIFY(settings->hasSavedCopy()); // a reset leaves the copy alone
     QVERIFY(settings->restoreSavedCopy());
     QCOMPARE(settings->paletteEdge(), PaletteEdge::right);
+}
+
+void SettingsTest::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("import") << "import";
+    QTest::newRow("saved copy") << "saved copy";
+}
+
+// A FIFO in either place would block the program for good on its first read.
+void SettingsTest::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, source);
+    const QString path = source == QLatin1String("import") ? dir_->filePath(QStringLiteral("import.json"))
+                                                           : Settings::savedCopyPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&] { QFile::remove(path); });
+
+    const std::unique_ptr<Settings> settings = open();
+    QString error;
+    QVERIFY(source == QLatin1String("import") ? !settings->read(path, &error) : !settings->restoreSavedCopy(&error));
+    QCOMPARE(error, QStringLiteral("No se pudo abrir «%1»: no es un archivo normal.").arg(path));
+    QCOMPARE(*settings->snapshot().toJson(), factoryFile());
 }
 
 void SettingsTest::failedWriteLeavesTheOldFile()

@@ -2,8 +2,12 @@
 
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
+#include "shell/AboutDialog.h"
+#include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -20,6 +24,7 @@ private slots:
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
     void withoutATrayHostLaunchSaysSo();
+    void mainMenuReachesTheDelegate();
 
 private:
     QTemporaryDir m_home;
@@ -75,6 +80,11 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
     QCOMPARE(window->content()->size(), QSize(580, 760));
+    QVERIFY(qobject_cast<PreferencesView *>(window->content()));
+    const QMenuBar *bar = window->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 4);
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("Archivo"));
     QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::regular);
     window->move(40, 50);
 
@@ -99,6 +109,27 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+void DelegateActionsTest::mainMenuReachesTheDelegate()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.showPreferences();
+    const auto *bar = delegate.preferencesWindow()->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QAction *about = nullptr;
+    for (QAction *menu : bar->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (item->text() == QStringLiteral("Acerca de Vantrope"))
+                about = item;
+    QVERIFY(about);
+    QVERIFY(about->isEnabled());
+    about->trigger();
+    bool shown = false;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        shown = shown || (qobject_cast<AboutDialog *>(widget) && widget->isVisible());
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(DelegateActionsTest)
