@@ -107,6 +107,7 @@ QWidget* EditorDefaultsSection::makeStrokeRow()
     m_stroke->setRange(strokeMinimum, strokeMaximum);
     m_stroke->setSingleStep(1);
     m_stroke->setPageStep(1);
+    guardWheel(m_stroke);
     connect(m_stroke, &QSlider::valueChanged, this, [this](int value) { m_settings.setStrokeWidth(value); });
 
     m_strokeValue = new QLabel(stroke);
