@@ -224,7 +224,7 @@ void compare(const char *what, const QImage &image, const std::function<QImage(c
 {
     const double one = median([&] { filter(image, ImageEffects::Threads::one); });
     const double all = median([&] { filter(image, ImageEffects::Threads::all); });
-    std::printf("%-34s %8.1f ms one thread %8.1f ms all threads  (x%.1f)\n", what, one, all, one / all);
+    std::printf("%-34s %8.2f ms one thread %8.2f ms all threads  (x%.2f)\n", what, one, all, one / all);
 }
 
 } // namespace
@@ -238,10 +238,18 @@ int main(int argc, char **argv)
     const QImage region = screenshot.copy(1200, 700, 1000, 600);
     const auto blur = [](const QImage &image, ImageEffects::Threads t) { return ImageEffects::gaussianBlur(image, 12, t); };
     const auto pixelate = [](const QImage &image, ImageEffects::Threads t) { return ImageEffects::pixelate(image, 9, t); };
-    compare("blur 3840x2160, radius 12", screenshot, blur);
+    compare("blur 3840x2160, sigma 12", screenshot, blur);
     compare("pixelate 3840x2160, blocks of 9", screenshot, pixelate);
-    compare("blur 1000x600, radius 12", region, blur);
+    compare("blur 1000x600, sigma 12", region, blur);
     compare("pixelate 1000x600, blocks of 9", region, pixelate);
+    // Where threads start to pay: no size should be slower with them than without.
+    for (const QSize size : {QSize(160, 100), QSize(256, 160), QSize(400, 250), QSize(512, 320), QSize(640, 400),
+                             QSize(800, 500), QSize(1000, 600), QSize(1280, 800), QSize(1600, 1000), QSize(1920, 1080)}) {
+        const QImage part = screenshot.copy(QRect(QPoint(1200, 700), size));
+        const QString label = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        compare(qPrintable("  blur " + label), part, blur);
+        compare(qPrintable("  pixelate " + label), part, pixelate);
+    }
 
     const qreal u = 3840 / 1600.0;
     Document doc{screenshot, fiftyMixed(u, screenshotLike(QSize(400, 250))), 1};

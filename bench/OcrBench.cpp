@@ -41,14 +41,19 @@ QImage screenRegion(const QString &family)
     return image;
 }
 
+constexpr int warmCalls = 7;
+// CPU time of the process during the last warm calls, per call.
+double warmCpu = 0;
+
 // The first call and the median of the warm calls after it.
 std::pair<double, double> firstAndWarm(const std::function<void()> &work)
 {
-    constexpr int warmCalls = 7;
     const double first = Timing::millisecondsOf(work);
     std::vector<double> warm;
+    const double cpuBefore = Timing::processCpuMilliseconds();
     for (int i = 0; i < warmCalls; ++i)
         warm.push_back(Timing::millisecondsOf(work));
+    warmCpu = (Timing::processCpuMilliseconds() - cpuBefore) / warmCalls;
     return {first, Timing::median(warm)};
 }
 
@@ -77,25 +82,25 @@ int main(int argc, char **argv)
     const QImage region = screenRegion(QFontDatabase::applicationFontFamilies(font).constFirst());
 
     // Each language list keeps its own engines, so every list pays its own start.
-    std::printf("languages         first ms   warm ms   start ms   warm +ms vs one fewer\n");
+    std::printf("languages         first ms   warm ms   start ms   warm +ms vs one fewer   warm CPU ms\n");
     const QStringList all{"spa", "eng", "por", "fra"};
     double previousWarm = 0;
     for (qsizetype count = 1; count < all.size(); ++count) {
         const QStringList languages = all.first(count);
         const auto [first, warm] =
             firstAndWarm([&] { TextRecognizer::recognize(region, languages); });
-        std::printf("%-16s %9.1f %9.1f %10.1f %10.1f\n", qPrintable(languages.join('+')), first,
-                    warm, first - warm, count == 1 ? 0.0 : warm - previousWarm);
+        std::printf("%-16s %9.1f %9.1f %10.1f %10.1f %21.1f\n", qPrintable(languages.join('+')), first,
+                    warm, first - warm, count == 1 ? 0.0 : warm - previousWarm, warmCpu);
         previousWarm = warm;
     }
 
     QString text;
     const auto [first, warm] = firstAndWarm([&] { text = OCR::recognizeSync(region).value_or(""); });
-    std::printf("%-16s %9.1f %9.1f %10.1f %10.1f   (OCR::recognizeSync)\n",
-                qPrintable(all.join('+')), first, warm, first - warm, warm - previousWarm);
+    std::printf("%-16s %9.1f %9.1f %10.1f %10.1f %21.1f   (OCR::recognizeSync)\n",
+                qPrintable(all.join('+')), first, warm, first - warm, warm - previousWarm, warmCpu);
 
-    std::printf("\n1200x400 region of 16 px text: warm %.1f ms (target <= 300 ms), "
+    std::printf("\n1200x400 region of 16 px text: warm %.1f ms (target <= 300 ms) with %.1f ms of CPU, "
                 "%d of %lld lines read exactly\n",
-                warm, linesReadExactly(text), qlonglong(screenLines.size()));
+                warm, warmCpu, linesReadExactly(text), qlonglong(screenLines.size()));
     return 0;
 }

@@ -36,6 +36,8 @@ expected = [
     ("eq", "Portapapeles PNG: true"),
     ("re", rf"Nombres: Vantrope {STAMP}\.png \| Vantrope Safari — Inicio {STAMP}\.png \| Vantrope 2026 {STAMP}\.png"),
     ("re", r"Configuración: exportada=true grosor=(\d+) \(orig \1\) flecha=\w+"),
+    ("eq", "Abriendo editor…"),
+    ("eq", "Editor abierto"),
     ("eq", "Permiso de Grabación de pantalla: true"),
     ("eq", "Captura de pantalla completa: 1920x1080 @1.0x"),
     ("re", r"Pantallas congeladas: 2; ventanas detectadas: [1-9]\d*"),
@@ -71,7 +73,7 @@ files = {
     "sample.png": (1400, 900), "export-plain.png": (1400, 900), "export-beautify.png": None,
     "callouts.png": (1400, 900), "steps.png": (1400, 900), "sketch.png": (1400, 900),
     "capture-full.png": (1920, 1080), "capture-window.png": None,
-    "overlay-area.png": None, "overlay-color.png": None,
+    "overlay-area.png": None, "overlay-color.png": None, "ajustes.png": (580, 760),
 }
 for name, size in files.items():
     path = out / name

@@ -16,13 +16,17 @@
 namespace ImageEffects {
 namespace {
 
+// Below these many bytes of image, starting threads costs more than they save (measured with
+// bench/AnnotationDrawingBench: a 800x500 blur and a 1280x800 pixelation are no faster threaded).
+constexpr qsizetype blurThreadedFrom = 2 * 1024 * 1024;
+constexpr qsizetype pixelateThreadedFrom = 6 * 1024 * 1024;
+
 // Work is cut into independent slices (rows, column strips or block bands), so the result never
 // depends on how many threads ran them.
 template <typename Fn>
-void forEachSlice(int count, Threads threads, qsizetype pixels, Fn fn)
+void forEachSlice(int count, Threads threads, qsizetype bytes, qsizetype threadedFrom, Fn fn)
 {
-    constexpr qsizetype smallImage = 256 * 1024; // below this, starting threads costs more than it saves
-    if (threads == Threads::one || pixels < smallImage || count < 2) {
+    if (threads == Threads::one || bytes < threadedFrom || count < 2) {
         fn(0, count);
         return;
     }
@@ -230,13 +234,13 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
     constexpr int pixelsPerStrip = stripBytes / C;
     const int width = image.width();
     const int height = image.height();
-    const qsizetype pixels = qsizetype(width) * height;
+    const qsizetype bytes = qsizetype(width) * height * C;
     uint8_t *const bits = image.bits(); // detached once here, not in every thread
     const qsizetype stride = image.bytesPerLine();
 
     // Across: a band of rows is transposed so that its columns become the rows of a strip.
     const int bands = (height + pixelsPerStrip - 1) / pixelsPerStrip;
-    forEachSlice(bands, threads, pixels, [&](int first, int last) {
+    forEachSlice(bands, threads, bytes, blurThreadedFrom, [&](int first, int last) {
         std::vector<uint8_t> strip(size_t(width) * stripBytes);
         std::vector<uint8_t> scratch;
         for (int band = first; band < last; ++band) {
@@ -251,7 +255,7 @@ void blurImage(QImage &image, const std::array<int, 3> &radii, Threads threads)
 
     // Down: a strip of columns is blurred in place, row by row.
     const int strips = (width + pixelsPerStrip - 1) / pixelsPerStrip;
-    forEachSlice(strips, threads, pixels, [&](int first, int last) {
+    forEachSlice(strips, threads, bytes, blurThreadedFrom, [&](int first, int last) {
         std::vector<uint8_t> scratch;
         for (int s = first; s < last; ++s) {
             const int x0 = s * pixelsPerStrip;
@@ -324,7 +328,7 @@ QImage pixelate(const QImage &source, qreal block, Threads threads)
     const qsizetype inStride = input.bytesPerLine();
     const qsizetype outStride = result.bytesPerLine();
     const int bands = int(bandStart.size()) - 1;
-    forEachSlice(bands, threads, qsizetype(width) * height, [&](int first, int last) {
+    forEachSlice(bands, threads, qsizetype(width) * height * 4, pixelateThreadedFrom, [&](int first, int last) {
         // The band's rows are summed byte by byte first, which vectorises; the blocks then add
         // up a few columns of those sums.
         std::vector<uint32_t> columnSums(size_t(width) * 4);

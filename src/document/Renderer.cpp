@@ -234,11 +234,7 @@ void drawGradient(const Palette::Gradient &gradient, const QRectF &rect, QPainte
 {
     if (gradient.colors.isEmpty())
         return;
-    QLinearGradient run(rect.topLeft(), rect.bottomRight());
-    run.setSpread(QGradient::PadSpread);
-    const qsizetype last = gradient.colors.size() - 1;
-    for (qsizetype i = 0; i <= last; ++i)
-        run.setColorAt(last > 0 ? qreal(i) / last : 0, gradient.colors[i]);
+    const QLinearGradient run = Draw::diagonalGradient(gradient.colors, rect);
 
     const QPointF centre(rect.left() + 0.18 * rect.width(), rect.top() + 0.1 * rect.height());
     QRadialGradient glow(centre, 0.7 * std::max(rect.width(), rect.height()));

@@ -110,13 +110,18 @@ void EditorWindowController::insertImageFiles(const QStringList &paths)
 {
     const qreal step = cascadeStep * m_model->doc().pixelScale;
     QPointF center = m_canvas->visibleImageCenter();
+    bool unreadable = false;
     for (const QString &path : paths) {
         const std::optional<ImageFile::Picture> picture = ImageFile::read(path);
-        if (!picture)
+        if (!picture) {
+            unreadable = true;
             continue;
+        }
         m_model->insertImage(picture->image, center, sourceScale(picture->dotsPerInch));
         center += QPointF(step, step);
     }
+    if (unreadable)
+        HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
     m_canvas->setFocus();
 }
 

@@ -33,6 +33,9 @@ public:
     explicit EditorWindowController(const CaptureResult &shot, QObject *parent = nullptr);
     ~EditorWindowController() override;
 
+    // Every controller alive, oldest first: the windows of the application's editors.
+    static const QList<EditorWindowController *> &all();
+
     EditorModel *model() const { return m_model; }
     CanvasView *canvas() const { return m_canvas; }
     QWidget *window() const;
@@ -54,7 +57,7 @@ public:
     // Asks for image files and inserts them over the capture.
     void editorInsertImage();
     // Inserts the pictures of the files, cascading from the visible centre; a file that cannot
-    // be read is skipped.
+    // be read is skipped, and a toast says so.
     void insertImageFiles(const QStringList &paths);
     void pin();
     // Recognises the capture's text in the background and copies it.

@@ -196,7 +196,13 @@ void PinnedImage::wheelEvent(QWheelEvent *event)
 void PinnedImage::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu;
-    menu.addAction(QStringLiteral("Copiar"), this, &PinnedImage::copyImage);
-    menu.addAction(QStringLiteral("Cerrar"), this, &PinnedImage::dismiss);
-    menu.exec(event->globalPos());
+    QAction *copy = menu.addAction(QStringLiteral("Copiar"));
+    QAction *close = menu.addAction(QStringLiteral("Cerrar"));
+    // Acted on once the menu's own event loop is over, so a closed pin is deleted from the
+    // main loop and never while this handler runs.
+    QAction *chosen = menu.exec(event->globalPos());
+    if (chosen == copy)
+        copyImage();
+    else if (chosen == close)
+        dismiss();
 }

@@ -1,5 +1,6 @@
 #include "selftest/SelfTest.h"
 
+#include "selftest/SelfTestEditor.h"
 #include "selftest/SelfTestLive.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/SelfTestSamples.h"
@@ -30,6 +31,8 @@ void run(const QString &outputDirectory)
     copyToClipboard(run);
     fileNames(run);
     settingsRoundTrip(run);
+    preferencesSnapshot(run);
+    driveLiveEditor(run);
 
     QTimer::singleShot(1500, [run] { runLiveChecks(run); });
 }

@@ -6,10 +6,12 @@
 #include "services/Clipboard.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
+#include "shell/PreferencesView.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMimeData>
 
 namespace {
@@ -46,6 +48,16 @@ void exportSet(const SelfTestRun &run, EffectCache &shared, QList<Annotation> se
     EffectCache cache;
     if (const std::optional<QImage> image = Exporter::render(sampleDocument(*base, std::move(set)), {}, cache))
         run.write(*image, fileName);
+}
+
+// A view drawn as it would show at `size`, without showing it; a failure writes nothing.
+void snapshot(const SelfTestRun &run, QWidget &view, QSize size, const QString &fileName)
+{
+    view.resize(size);
+    view.ensurePolished();
+    if (view.layout())
+        view.layout()->activate();
+    view.grab().toImage().save(run.path(fileName), "PNG");
 }
 
 } // namespace
@@ -132,6 +144,12 @@ void settingsRoundTrip(const SelfTestRun &run)
                  .arg(SelfTestLog::boolean(QFileInfo::exists(file)), SelfTestLog::whole(settings.strokeWidth()),
                       SelfTestLog::whole(first.strokeWidth), rawValue(settings.arrowStyle())));
     settings.apply(first);
+}
+
+void preferencesSnapshot(const SelfTestRun &run)
+{
+    PreferencesView view;
+    snapshot(run, view, QSize(580, 760), QStringLiteral("ajustes.png"));
 }
 
 } // namespace SelfTest

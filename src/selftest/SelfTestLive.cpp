@@ -3,6 +3,9 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureOverlayController.h"
 #include "capture/ScreenCapture.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorModel.h"
+#include "editor_window/EditorWindowController.h"
 #include "selftest/SelfTestRun.h"
 #include "services/Exporter.h"
 
@@ -10,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -125,6 +129,65 @@ void captureOwnWindows(const SelfTestRun &run, Next next)
             ownWindowFailed(run, error);
             next();
         });
+}
+
+// The canvas insets the editor has laid out, each "-" once the editor has gone.
+QString insets(const SelfTestRun &run)
+{
+    const CanvasView *canvas = run.editor ? run.editor->canvas() : nullptr;
+    const auto inset = [canvas](qreal (CanvasView::*read)() const) {
+        return canvas ? SelfTestLog::whole((canvas->*read)()) : QStringLiteral("-");
+    };
+    return QStringLiteral("L%1 R%2 T%3 B%4")
+        .arg(inset(&CanvasView::leftInset), inset(&CanvasView::rightInset), inset(&CanvasView::topInset),
+             inset(&CanvasView::bottomInset));
+}
+
+// Docks the editor's palette at edges[i], waits for the relayout, captures the window, then
+// goes on with the next edge; an edge whose capture fails is passed over without a line.
+void paletteFrom(const SelfTestRun &run, quint32 windowId, qsizetype i, Next next)
+{
+    static const QList<PaletteEdge> edges = {PaletteEdge::left, PaletteEdge::top, PaletteEdge::right,
+                                             PaletteEdge::bottom};
+    if (i == edges.size() || !run.editor) {
+        next();
+        return;
+    }
+    const PaletteEdge edge = edges[i];
+    run.editor->model()->setPaletteEdge(edge);
+    const Next nextEdge = [run, windowId, i, next] { paletteFrom(run, windowId, i + 1, next); };
+    const auto skip = [nextEdge](const QString &) { nextEdge(); };
+    after(700, [run, windowId, edge, nextEdge, skip] {
+        await<ShareableContent>(
+            ScreenCapture::shareableContent(),
+            [run, windowId, edge, nextEdge, skip](const ShareableContent &content) {
+                const auto window = std::ranges::find(content.windows, windowId, &WindowInfo::id);
+                if (window == content.windows.end()) {
+                    nextEdge();
+                    return;
+                }
+                await<CaptureResult>(
+                    ScreenCapture::capture(*window),
+                    [run, edge, nextEdge](const CaptureResult &shot) {
+                        Exporter::write(shot.image, shot.pixelScale,
+                                        run.path(QStringLiteral("editor-%1.png").arg(rawValue(edge))));
+                        run.note(QStringLiteral("Paleta %1: canvas insets %2").arg(title(edge), insets(run)));
+                        nextEdge();
+                    },
+                    skip);
+            },
+            skip);
+    });
+}
+
+void dockPaletteAtEachEdge(const SelfTestRun &run, Next next)
+{
+    const QWidget *window = run.editor ? run.editor->window() : nullptr;
+    if (!window || !window->windowHandle()) {
+        next();
+        return;
+    }
+    paletteFrom(run, quint32(window->windowHandle()->winId()), 0, next);
 }
 
 void captureChecks(const SelfTestRun &run, Next next)
@@ -269,7 +332,9 @@ void runLiveChecks(const SelfTestRun &run)
         overlayThenFinish();
         return;
     }
-    captureOwnWindows(run, [run, overlayThenFinish] { captureChecks(run, overlayThenFinish); });
+    captureOwnWindows(run, [run, overlayThenFinish] {
+        dockPaletteAtEachEdge(run, [run, overlayThenFinish] { captureChecks(run, overlayThenFinish); });
+    });
 }
 
 } // namespace SelfTest

@@ -4,17 +4,22 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 
 #include <memory>
 
-// What the steps of one run share: the log every check writes to, the output folder and the
-// sample screenshot. Pixel scale 2 throughout.
+class EditorWindowController;
+
+// What the steps of one run share: the log every check writes to, the output folder, the
+// sample screenshot and the live editor, if one opened (gone when its window was closed).
+// Pixel scale 2 throughout.
 struct SelfTestRun {
     static constexpr qreal pixelScale = 2;
 
     std::shared_ptr<SelfTestLog> log;
     QDir out;
     QImage sample;
+    QPointer<EditorWindowController> editor;
 
     void note(const QString &line) const { log->note(line); }
     QString path(const QString &fileName) const { return out.filePath(fileName); }
@@ -31,5 +36,7 @@ void undoAndCrop(const SelfTestRun &run);
 void copyToClipboard(const SelfTestRun &run);
 void fileNames(const SelfTestRun &run);
 void settingsRoundTrip(const SelfTestRun &run);
+// Snapshots of the preferences view, as a user first sees it.
+void preferencesSnapshot(const SelfTestRun &run);
 
 } // namespace SelfTest

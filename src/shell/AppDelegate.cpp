@@ -6,6 +6,7 @@
 #include "services/Settings.h"
 #include "shell/AboutDialog.h"
 #include "shell/CommandLine.h"
+#include "shell/HotKeyCenter.h"
 #include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
@@ -50,7 +51,10 @@ void AppDelegate::setSelfTestRunner(std::function<void(const QString &)> run)
 void AppDelegate::applicationDidFinishLaunching()
 {
     sharedDelegate = this;
+    installMainMenu();
     createStatusItem();
+    connect(&HotKeyCenter::shared(), &HotKeyCenter::keyboardChanged, this, &AppDelegate::registerShortcuts,
+            Qt::UniqueConnection);
     Settings::shared().setShortcutPresetHook([] {
         if (const QPointer<AppDelegate> delegate = AppDelegate::shared())
             delegate->registerShortcuts();
@@ -86,7 +90,21 @@ void AppDelegate::welcome()
 
 void AppDelegate::registerShortcuts()
 {
+    HotKeyCenter &center = HotKeyCenter::shared();
+    center.unregisterAll();
     m_failedShortcuts.clear();
+    const quint32 modifiers = carbonModifiers(Settings::shared().shortcutPreset());
+    const QPointer<AppDelegate> self(this);
+    for (const CaptureAction action : allCases<CaptureAction>()) {
+        // The digit's character is its key symbol.
+        const quint32 keySym = keyEquivalent(action).at(0).unicode();
+        const bool grabbed = center.registerKey(hotKeyID(action), keySym, modifiers, [self, action] {
+            if (self)
+                self->perform(action);
+        });
+        if (!grabbed)
+            m_failedShortcuts.insert(action);
+    }
     emit shortcutsRegistered();
 }
 

@@ -78,6 +78,7 @@ signals:
     void shortcutsRegistered();
 
 private:
+    void installMainMenu();
     void createStatusItem();
     void rebuildStatusMenu();
     void welcome();

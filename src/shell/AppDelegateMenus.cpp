@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/ScreenCapture.h"
+#include "editor_window/MainMenu.h"
 #include "services/Settings.h"
 #include "services/SymbolIcon.h"
 #include "shell/AppIcon.h"
@@ -26,6 +27,25 @@ QFont menuFont(int pixelSize, QFont::Weight weight)
 }
 
 } // namespace
+
+void AppDelegate::installMainMenu()
+{
+    const QPointer<AppDelegate> self(this);
+    MainMenu::ApplicationActions actions;
+    actions.showAbout = [self] {
+        if (self)
+            self->showAbout();
+    };
+    actions.showPreferences = [self] {
+        if (self)
+            self->showPreferences();
+    };
+    actions.openImage = [self] {
+        if (self)
+            self->openImage();
+    };
+    MainMenu::setApplicationActions(std::move(actions));
+}
 
 void AppDelegate::createStatusItem()
 {

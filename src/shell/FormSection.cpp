@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +32,22 @@ protected:
     }
 };
 
+// Refuses the wheel to a control without focus. The refused event goes on to the parents,
+// so the form scrolls instead.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 FormSection::FormSection(const QString& header, QWidget* parent)
@@ -47,6 +64,8 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     m_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+
+    m_wheelGuard = new WheelGuard(this);
 
     m_footer = new QLabel(this);
     m_footer->setFont(font(11));
@@ -102,6 +121,7 @@ QComboBox* FormSection::addPicker(const QString& label, const QStringList& items
     auto* picker = new QComboBox(this);
     picker->addItems(items);
     connect(picker, &QComboBox::activated, this, std::move(write));
+    guardWheel(picker);
     addRow(label, picker);
     return picker;
 }
@@ -109,6 +129,12 @@ QComboBox* FormSection::addPicker(const QString& label, const QStringList& items
 void FormSection::setRowVisible(QWidget* field, bool visible)
 {
     m_form->setRowVisible(field, visible);
+}
+
+void FormSection::guardWheel(QWidget* control)
+{
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(m_wheelGuard);
 }
 
 void FormSection::setFooter(const QString& text)

@@ -46,9 +46,13 @@ protected:
     // A picker row whose choices, and only they, call `write` with the chosen index.
     QComboBox* addPicker(const QString& label, const QStringList& items, std::function<void(int)> write);
     void setRowVisible(QWidget* field, bool visible);
+    // Lets the wheel change the control only once it has the focus, so that scrolling the
+    // form over it changes no setting.
+    void guardWheel(QWidget* control);
     void setFooter(const QString& text);
 
 private:
     QFormLayout* m_form = nullptr;
+    QObject* m_wheelGuard = nullptr;
     QLabel* m_footer = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "shell/PreferencesDialogs.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -15,6 +17,20 @@ std::optional<QString> chosenFile(QFileDialog& dialog)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+// The folder itself when it exists, else the nearest folder above it that does: a capture
+// folder is only made by the first save into it.
+QString existingFolder(const QString& path)
+{
+    QString folder = QDir::cleanPath(path);
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return folder;
 }
 
 } // namespace
@@ -42,7 +58,7 @@ std::optional<QString> ModalPreferencesDialogs::importPath(QWidget* parent)
 
 std::optional<QString> ModalPreferencesDialogs::captureFolder(const QString& current, QWidget* parent)
 {
-    QFileDialog dialog(parent, QString(), current);
+    QFileDialog dialog(parent, QString(), existingFolder(current));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Elegir"));

@@ -333,14 +333,17 @@ private slots:
         QVERIFY(corrupt.open());
         corrupt.write("\x89PNG\r\n\x1a\n not really");
         corrupt.close();
-        editor->insertImageFiles({writePicture(QSize(40, 40)), corrupt.fileName(), writePicture(QSize(40, 40)),
+        editor->insertImageFiles({writePicture(QSize(40, 40)), corrupt.fileName(), QStringLiteral(HEIC_FIXTURE),
                                   m_folder.filePath("missing.png")});
         const QList<Annotation> &annotations = editor->model()->doc().annotations;
         QCOMPARE(annotations.size(), 2);
         QCOMPARE(annotations[0].rect().center(), c);
         QCOMPARE(annotations[1].rect().center(), c + QPointF(48, 48));
+        // The HEIC picture, 48 x 32 pixels of no recorded resolution, at the capture's scale 2.
+        QCOMPARE(annotations[1].rect().size(), QSizeF(96, 64));
         QCOMPARE(editor->model()->undoCount(), 2);
         QVERIFY(editor->canvas()->hasFocus());
+        QCOMPARE(toastText(), QStringLiteral("No se pudo abrir la imagen"));
     }
 
     void insertDialogAsksForImages()

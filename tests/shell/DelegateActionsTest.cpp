@@ -2,9 +2,11 @@
 
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
+#include "shell/AboutDialog.h"
 #include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +24,7 @@ private slots:
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
     void withoutATrayHostLaunchSaysSo();
+    void mainMenuReachesTheDelegate();
 
 private:
     QTemporaryDir m_home;
@@ -106,6 +109,27 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+void DelegateActionsTest::mainMenuReachesTheDelegate()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.showPreferences();
+    const auto *bar = delegate.preferencesWindow()->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QAction *about = nullptr;
+    for (QAction *menu : bar->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (item->text() == QStringLiteral("Acerca de Vantrope"))
+                about = item;
+    QVERIFY(about);
+    QVERIFY(about->isEnabled());
+    about->trigger();
+    bool shown = false;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        shown = shown || (qobject_cast<AboutDialog *>(widget) && widget->isVisible());
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(DelegateActionsTest)

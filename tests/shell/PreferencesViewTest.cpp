@@ -6,6 +6,7 @@
 #include "FakePreferencesDialogs.h"
 
 #include "document/Palette.h"
+#include "editor_window/SwatchButton.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "services/HUD.h"
 #include "services/Settings.h"
@@ -14,7 +15,6 @@
 #include "shell/ElidedLabel.h"
 #include "shell/HomePath.h"
 #include "shell/KeyChip.h"
-#include "shell/SwatchButton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -85,6 +86,7 @@ private slots:
     void eachControlWritesItsSetting_data();
     void eachControlWritesItsSetting();
     void cancelledDialogsChangeNothing();
+    void wheelScrollsTheFormUntilAControlHasFocus();
     void outsideChangesAreFollowed();
     void settingsCopyFlows_data();
     void settingsCopyFlows();
@@ -272,6 +274,28 @@ void PreferencesViewTest::cancelledDialogsChangeNothing()
     QCOMPARE(m_dialogs.folderAskedFrom, m_settings->saveFolder());
     QCOMPARE(*m_settings->snapshot().toJson(), before);
     QCOMPARE(toastText(), QString());
+}
+
+void PreferencesViewTest::wheelScrollsTheFormUntilAControlHasFocus()
+{
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    auto* preset = find<QComboBox>("shortcutPreset");
+    // Whether the picker took the wheel; one it leaves unaccepted goes on to the form.
+    const auto wheelDown = [preset] {
+        const QPointF at = QRectF(preset->rect()).center();
+        QWheelEvent wheel(at, preset->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preset, &wheel);
+        return wheel.isAccepted();
+    };
+
+    QVERIFY(!wheelDown());
+    QCOMPARE(m_settings->shortcutPreset(), ShortcutPreset::controlShift);
+
+    preset->setFocus();
+    QVERIFY(wheelDown());
+    QCOMPARE(m_settings->shortcutPreset(), ShortcutPreset::optionShift);
 }
 
 void PreferencesViewTest::outsideChangesAreFollowed()

@@ -7,6 +7,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -144,6 +146,10 @@ std::optional<QList<TextObservation>> recognize(const QImage &image, const QStri
 {
     if (image.isNull())
         return QList<TextObservation>{};
+    // Tesseract splits small loops over OpenMP threads (with a thread count of its own), whose
+    // idle workers spin waiting for the next loop: three times the CPU for no shorter a wait.
+    // With no level of parallel regions active, each runs on the calling thread alone.
+    omp_set_max_active_levels(0);
     const QString key = languages.join(u'+');
     Engine engine = enginePool().take(key);
     if (!engine)
