@@ -1,6 +1,6 @@
 #include "shell/ThumbnailPanel.h"
 
-#include "platform/x11/WindowHints.h"
+#include "platform/x11/WorkspaceHints.h"
 #include "shell/ThumbnailView.h"
 
 #include <QRegion>
@@ -19,7 +19,14 @@ ThumbnailPanel::ThumbnailPanel(bool translucent, QScreen *screen)
     if (screen)
         setScreen(screen);
     winId();
-    WindowHints::showOnAllDesktops(windowHandle());
+    WorkspaceHints::showOnAllWorkspaces(windowHandle());
+}
+
+void ThumbnailPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Again once mapped: some window managers read the hint only from a message.
+    WorkspaceHints::showOnAllWorkspaces(windowHandle());
 }
 
 void ThumbnailPanel::setView(ThumbnailView *view)

@@ -18,6 +18,9 @@ public:
     void setView(ThumbnailView *view);
     ThumbnailView *view() const { return m_view; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool m_translucent;
     ThumbnailView *m_view = nullptr;
