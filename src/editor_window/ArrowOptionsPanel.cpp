@@ -4,13 +4,16 @@
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowStyleIcon.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/SymbolGlyph.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Glass.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +33,9 @@ constexpr int groupSpacing = 2;
 constexpr qreal groupRadius = 10;
 constexpr QSize dividerSize{1, 20};
 constexpr int dividerInset = 2;
+constexpr int leaveMs = 150;
+// How far the bar slides up as it fades out.
+constexpr int leaveRise = 12;
 
 // The selected arrow's place in the document, when an arrow is selected.
 std::optional<qsizetype> selectedArrow(const EditorModel &model)
@@ -62,7 +68,10 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
                                         chevron->paint(painter, button.rect(), 16,
                                                        LabelColor::of(button.palette(), LabelColor::secondary));
                                     });
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { m_model->setShowArrowOptions(false); });
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        m_model->setShowArrowOptions(false);
+        leave();
+    });
 
     m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
                                     [this](QPainter &painter, const PlainButton &button) {
@@ -143,11 +152,47 @@ bool ArrowOptionsPanel::wanted(const EditorModel &model)
 void ArrowOptionsPanel::sync()
 {
     m_wedge->setValue(m_model->strokeWidth());
-    setVisible(wanted(*m_model));
+    if (wanted(*m_model)) {
+        if (m_leaving)
+            m_leaving->stop();
+        show();
+    } else if (!m_leaving) {
+        hide();
+    }
     update();
     m_colorButton->update();
     for (PlainButton *cell : std::as_const(m_styleCells))
         cell->update();
+}
+
+void ArrowOptionsPanel::leave()
+{
+    const int duration = Motion::duration(leaveMs);
+    if (duration == 0 || isHidden() || m_leaving)
+        return;
+    auto *fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    const QPoint home = pos();
+    m_leaving = new QVariantAnimation(this);
+    m_leaving->setDuration(duration);
+    m_leaving->setEasingCurve(QEasingCurve::OutCubic);
+    m_leaving->setStartValue(0.0);
+    m_leaving->setEndValue(1.0);
+    connect(m_leaving, &QVariantAnimation::valueChanged, this, [this, fade, home](const QVariant &progress) {
+        const qreal t = progress.toReal();
+        fade->setOpacity(1 - t);
+        move(home - QPoint(0, qRound(t * leaveRise)));
+    });
+    // Stopped early, when the bar is wanted again, it stays; run out, it hides.
+    connect(m_leaving, &QAbstractAnimation::stateChanged, this, [this, home](QAbstractAnimation::State state) {
+        if (state != QAbstractAnimation::Stopped)
+            return;
+        setGraphicsEffect(nullptr);
+        move(home);
+        if (!wanted(*m_model))
+            hide();
+    });
+    m_leaving->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ArrowOptionsPanel::paintEvent(QPaintEvent *)

@@ -11,6 +11,7 @@
 
 class EditorModel;
 class PlainButton;
+class QVariantAnimation;
 class WedgeSlider;
 
 // The floating bar of the arrow tool, on glass: a button that hides it, the colour swatch that
@@ -44,6 +45,8 @@ private:
     void editWidth(qreal width);
     void finishWidthGesture();
     void pickStyle(ArrowStyle style);
+    // Fades the bar out while it slides up, then hides it.
+    void leave();
 
     EditorModel *m_model;
     PlainButton *m_closeButton;
@@ -52,6 +55,7 @@ private:
     QWidget *m_styleGroup = nullptr;
     QWidget *m_divider = nullptr;
     QList<PlainButton *> m_styleCells;
+    QPointer<QVariantAnimation> m_leaving;
     // The document as the wedge's gesture found it.
     std::optional<Document> m_gestureStart;
 };

@@ -4,6 +4,7 @@
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowOptionsPanel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Settings.h"
@@ -75,6 +76,7 @@ private slots:
     void showsForTheArrowToolOnly_data();
     void showsForTheArrowToolOnly();
     void closeButtonHidesUntilTheToolComesBack();
+    void closingFadesOutUnlessTheBarIsWantedAgain();
     void widthDrag_data();
     void widthDrag();
     void widthDragWritesOnlyNewSteps();
@@ -88,7 +90,7 @@ private:
     PrivateSettingsStore m_store;
 };
 
-void ArrowOptionsPanelTest::initTestCase() { QVERIFY(Settings::shared().strokeWidth() > 0); }
+void ArrowOptionsPanelTest::initTestCase() { Motion::setEnabled(false); }
 
 void ArrowOptionsPanelTest::init()
 {
@@ -179,6 +181,32 @@ void ArrowOptionsPanelTest::closeButtonHidesUntilTheToolComesBack()
     bar.model->setTool(Tool::rectangle);
     bar.model->setTool(Tool::arrow);
     Bar::settle();
+    QVERIFY(bar.panel->isVisible());
+}
+
+void ArrowOptionsPanelTest::closingFadesOutUnlessTheBarIsWantedAgain()
+{
+    Motion::setEnabled(true);
+    const auto animationsOff = qScopeGuard([] { Motion::setEnabled(false); });
+    Bar bar;
+    const QPoint home = bar.panel->pos();
+    PlainButton *close = bar.button(QStringLiteral("Cerrar opciones de flecha"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    Bar::settle();
+    QVERIFY2(bar.panel->isVisible(), "fading out");
+    QTRY_VERIFY(!bar.panel->isVisible());
+    QCOMPARE(bar.panel->pos(), home);
+    QVERIFY(!bar.panel->graphicsEffect());
+
+    bar.model->setShowArrowOptions(true);
+    Bar::settle();
+    QTest::mouseClick(close, Qt::LeftButton);
+    bar.model->setShowArrowOptions(true);
+    Bar::settle();
+    QVERIFY(bar.panel->isVisible());
+    QVERIFY(!bar.panel->graphicsEffect());
+    QCOMPARE(bar.panel->pos(), home);
+    QTest::qWait(250);
     QVERIFY(bar.panel->isVisible());
 }
 
