@@ -3,6 +3,7 @@
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
 #include "editor_window/LabelColor.h"
 #include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
@@ -80,6 +81,7 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
                                         painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
                                         painter.drawRoundedRect(square, swatchRadius, swatchRadius);
                                     });
+    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
 
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
@@ -163,6 +165,17 @@ void ArrowOptionsPanel::sync()
     m_colorButton->update();
     for (PlainButton *cell : std::as_const(m_styleCells))
         cell->update();
+}
+
+// The chooser does the choosing; the swatch only shows the model's colour.
+void ArrowOptionsPanel::toggleColorChooser()
+{
+    if (!m_colorPopover) {
+        auto *chooser = new ColorChooser(m_model);
+        m_colorPopover = new Popover(chooser, m_colorButton, Popover::Side::below);
+        connect(chooser, &ColorChooser::dismissRequested, m_colorPopover, &QWidget::close);
+    }
+    m_colorPopover->toggle();
 }
 
 void ArrowOptionsPanel::leave()

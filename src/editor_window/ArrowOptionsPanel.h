@@ -3,6 +3,8 @@
 #include "document/ArrowStyle.h"
 #include "document/Document.h"
 
+#include "editor_window/Popover.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +47,7 @@ private:
     void editWidth(qreal width);
     void finishWidthGesture();
     void pickStyle(ArrowStyle style);
+    void toggleColorChooser();
     // Fades the bar out while it slides up, then hides it.
     void leave();
 
@@ -56,6 +59,7 @@ private:
     QWidget *m_divider = nullptr;
     QList<PlainButton *> m_styleCells;
     QPointer<QVariantAnimation> m_leaving;
+    QPointer<Popover> m_colorPopover;
     // The document as the wedge's gesture found it.
     std::optional<Document> m_gestureStart;
 };

@@ -4,8 +4,10 @@
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowOptionsPanel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
 #include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
+#include "editor_window/Popover.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Settings.h"
 
@@ -84,6 +86,7 @@ private slots:
     void styleButtonLeavesOtherKinds();
     void selectedStyleIsBrandColoured();
     void swatchShowsTheModelsColour();
+    void swatchOpensAndClosesTheColourChooser();
     void outlineGlyphVertices();
 
 private:
@@ -333,6 +336,32 @@ void ArrowOptionsPanelTest::swatchShowsTheModelsColour()
     Bar::settle();
     const QImage swatch = grabbed(bar.button(QStringLiteral("Color de la flecha")));
     QCOMPARE(QColor(swatch.pixel(15, 15)), QColor(0x12, 0x9a, 0x3c));
+}
+
+// Clicked twice through the window system, the swatch opens the chooser and closes it again;
+// a colour picked there shows on the swatch at once.
+void ArrowOptionsPanelTest::swatchOpensAndClosesTheColourChooser()
+{
+    Bar bar;
+    PlainButton *swatch = bar.button(QStringLiteral("Color de la flecha"));
+    auto click = [&] {
+        QTest::mouseClick(bar.host.windowHandle(), Qt::LeftButton, {}, swatch->mapTo(&bar.host, swatch->rect().center()));
+    };
+    click();
+    auto *popover = swatch->findChild<Popover *>();
+    QVERIFY(popover);
+    QVERIFY(popover->isVisible());
+    auto *chooser = popover->findChild<ColorChooser *>();
+    QVERIFY(chooser);
+    chooser->pick(QColor(0x20, 0x40, 0xe0));
+    Bar::settle();
+    QCOMPARE(QColor(grabbed(swatch).pixel(15, 15)), QColor(0x20, 0x40, 0xe0));
+    click();
+    QVERIFY(!popover->isVisible());
+    click();
+    QVERIFY(popover->isVisible());
+    emit chooser->dismissRequested();
+    QVERIFY(!popover->isVisible());
 }
 
 void ArrowOptionsPanelTest::outlineGlyphVertices()
