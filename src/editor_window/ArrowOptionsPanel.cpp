@@ -3,14 +3,18 @@
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/SymbolGlyph.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Glass.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +34,9 @@ constexpr int groupSpacing = 2;
 constexpr qreal groupRadius = 10;
 constexpr QSize dividerSize{1, 20};
 constexpr int dividerInset = 2;
+constexpr int leaveMs = 150;
+// How far the bar slides up as it fades out.
+constexpr int leaveRise = 12;
 
 // The selected arrow's place in the document, when an arrow is selected.
 std::optional<qsizetype> selectedArrow(const EditorModel &model)
@@ -62,7 +69,10 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
                                         chevron->paint(painter, button.rect(), 16,
                                                        LabelColor::of(button.palette(), LabelColor::secondary));
                                     });
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { m_model->setShowArrowOptions(false); });
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        m_model->setShowArrowOptions(false);
+        leave();
+    });
 
     m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
                                     [this](QPainter &painter, const PlainButton &button) {
@@ -71,6 +81,7 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
                                         painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
                                         painter.drawRoundedRect(square, swatchRadius, swatchRadius);
                                     });
+    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
 
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
@@ -143,11 +154,58 @@ bool ArrowOptionsPanel::wanted(const EditorModel &model)
 void ArrowOptionsPanel::sync()
 {
     m_wedge->setValue(m_model->strokeWidth());
-    setVisible(wanted(*m_model));
+    if (wanted(*m_model)) {
+        if (m_leaving)
+            m_leaving->stop();
+        show();
+    } else if (!m_leaving) {
+        hide();
+    }
     update();
     m_colorButton->update();
     for (PlainButton *cell : std::as_const(m_styleCells))
         cell->update();
+}
+
+// The chooser does the choosing; the swatch only shows the model's colour.
+void ArrowOptionsPanel::toggleColorChooser()
+{
+    if (!m_colorPopover) {
+        auto *chooser = new ColorChooser(m_model);
+        m_colorPopover = new Popover(chooser, m_colorButton, Popover::Side::below);
+        connect(chooser, &ColorChooser::dismissRequested, m_colorPopover, &QWidget::close);
+    }
+    m_colorPopover->toggle();
+}
+
+void ArrowOptionsPanel::leave()
+{
+    const int duration = Motion::duration(leaveMs);
+    if (duration == 0 || isHidden() || m_leaving)
+        return;
+    auto *fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    const QPoint home = pos();
+    m_leaving = new QVariantAnimation(this);
+    m_leaving->setDuration(duration);
+    m_leaving->setEasingCurve(QEasingCurve::OutCubic);
+    m_leaving->setStartValue(0.0);
+    m_leaving->setEndValue(1.0);
+    connect(m_leaving, &QVariantAnimation::valueChanged, this, [this, fade, home](const QVariant &progress) {
+        const qreal t = progress.toReal();
+        fade->setOpacity(1 - t);
+        move(home - QPoint(0, qRound(t * leaveRise)));
+    });
+    // Stopped early, when the bar is wanted again, it stays; run out, it hides.
+    connect(m_leaving, &QAbstractAnimation::stateChanged, this, [this, home](QAbstractAnimation::State state) {
+        if (state != QAbstractAnimation::Stopped)
+            return;
+        setGraphicsEffect(nullptr);
+        move(home);
+        if (!wanted(*m_model))
+            hide();
+    });
+    m_leaving->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ArrowOptionsPanel::paintEvent(QPaintEvent *)

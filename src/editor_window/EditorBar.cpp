@@ -10,6 +10,7 @@
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/InfoPanel.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/PalettePositionMenu.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/Popover.h"
 #include "editor_window/SymbolGlyph.h"
@@ -235,6 +236,11 @@ PlainButton *EditorBar::makePaletteToggle()
         this);
     connect(m_paletteToggle, &QAbstractButton::clicked, this,
             [this] { m_model->setToolbarHidden(!m_model->toolbarHidden()); });
+
+    m_paletteToggle->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *menu = new PalettePositionMenu(m_model, m_paletteToggle);
+    connect(m_paletteToggle, &QWidget::customContextMenuRequested, menu,
+            [this, menu](QPoint at) { menu->popup(m_paletteToggle->mapToGlobal(at)); });
     return m_paletteToggle;
 }
 
