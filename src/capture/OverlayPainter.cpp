@@ -110,12 +110,7 @@ QString windowLabel(const QString &title, const QSize &size)
 
 QFont font(QFontDatabase::SystemFont kind, qreal size, QFont::Weight weight, const QPaintDevice *device)
 {
-    QFont font = QFontDatabase::systemFont(kind);
-    // Point sizes are device-relative; this keeps `size` logical pixels, fractions included.
-    const int dpi = device ? device->logicalDpiY() : 96;
-    font.setPointSizeF(size * 72.0 / dpi);
-    font.setWeight(weight);
-    return font;
+    return Draw::systemFont(size, weight, device, kind);
 }
 
 void drawVeil(QPainter &ctx, const QRectF &bounds, const std::optional<QRectF> &sel)

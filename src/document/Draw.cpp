@@ -132,4 +132,23 @@ QFont roundedFont(qreal size, QFont::Weight weight)
     return font;
 }
 
+QLinearGradient diagonalGradient(const QList<QColor> &colors, const QRectF &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    const qsizetype last = colors.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i)
+        gradient.setColorAt(last > 0 ? qreal(i) / last : 0, colors[i]);
+    return gradient;
+}
+
+QFont systemFont(qreal size, QFont::Weight weight, const QPaintDevice *device, QFontDatabase::SystemFont kind)
+{
+    QFont font = QFontDatabase::systemFont(kind);
+    // Point sizes are device-relative; this keeps `size` logical pixels, fractions included.
+    const int dpi = device ? device->logicalDpiY() : 96;
+    font.setPointSizeF(size * 72.0 / dpi);
+    font.setWeight(weight);
+    return font;
+}
+
 } // namespace Draw

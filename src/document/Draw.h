@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
+#include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QRectF>
 
@@ -20,10 +23,19 @@ void pill(const QRectF &rect, const QColor &color, QPainter &ctx);
 // never below 0.01.
 qreal deviceScale(const QPainter &ctx);
 
+// A linear gradient from the rectangle's top-left to its bottom-right corner, the colours evenly
+// spread along it.
+QLinearGradient diagonalGradient(const QList<QColor> &colors, const QRectF &rect);
+
 // The handwritten face of text annotations, `size` logical pixels high.
 QFont handwrittenFont(qreal size);
 
 // The rounded face of annotation text, step numbers and the inline text field.
 QFont roundedFont(qreal size, QFont::Weight weight);
+
+// The desktop's interface font of that kind, `size` logical pixels high on `device` (fractions
+// kept), for the labels of the program's own controls.
+QFont systemFont(qreal size, QFont::Weight weight, const QPaintDevice *device,
+                 QFontDatabase::SystemFont kind = QFontDatabase::GeneralFont);
 
 } // namespace Draw

@@ -85,11 +85,16 @@ void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<
     const qreal sigma = std::max<qreal>(blur, 0) / 2;
     const qreal margin = std::ceil(3 * sigma) + 1;
     const qreal reach = margin + std::abs(offset.x()) + std::abs(offset.y());
+    // The device's own part of the transform: the pixel ratio, and a child widget's place in
+    // the window it paints into.
+    const QTransform devicePart = painter.worldTransform().inverted() * painter.deviceTransform();
     const QRect layerRect = painter.device() && bounds.isValid()
         ? painter.deviceTransform()
               .mapRect(bounds)
               .adjusted(-margin, -margin, margin, margin)
-              .intersected(deviceArea(*painter.device()).adjusted(-reach, -reach, reach, reach))
+              .intersected(deviceArea(*painter.device())
+                               .translated(devicePart.map(QPointF(0, 0)))
+                               .adjusted(-reach, -reach, reach, reach))
               .toAlignedRect()
         : QRect();
     if (color.alpha() == 0 || layerRect.isEmpty()) {
@@ -107,20 +112,14 @@ void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<
         layerPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
         content(layerPainter);
     }
-    QImage shadow = tint(ImageEffects::gaussianBlur(alphaOf(layer), sigma), color);
-    const qreal dpr = painter.device()->devicePixelRatio();
-    shadow.setDevicePixelRatio(dpr);
-    layer.setDevicePixelRatio(dpr);
-    const QPointF topLeft = QPointF(layerRect.topLeft()) / dpr;
+    const QImage shadow = tint(ImageEffects::gaussianBlur(alphaOf(layer), sigma), color);
+    // Both images are in device pixels: with the device's part undone they land where their
+    // pixels were taken from, by a plain translation.
+    const QPointF topLeft = layerRect.topLeft();
     painter.save();
-    painter.setTransform(QTransform());
-    // Smooths the scaled draw at a pixel ratio above 1; Qt rounds a plain translation to
-    // whole pixels either way.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(topLeft + offset / dpr, shadow);
-    if (withContent) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setTransform(devicePart.inverted());
+    painter.drawImage(topLeft + offset, shadow);
+    if (withContent)
         painter.drawImage(topLeft, layer);
-    }
     painter.restore();
 }

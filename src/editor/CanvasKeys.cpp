@@ -2,6 +2,7 @@
 
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
+#include "editor/HoverInfo.h"
 
 #include <QKeyEvent>
 
@@ -118,7 +119,7 @@ bool CanvasView::typeCommand(const QKeyEvent *event)
         return false;
     const QChar c = typed.front();
     if (c == u'c' && event->modifiers() & Qt::ShiftModifier) {
-        copyHoverColor();
+        m_hover->copyHex();
         return true;
     }
     for (Tool tool : allCases<Tool>()) {

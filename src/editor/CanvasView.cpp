@@ -9,8 +9,6 @@
 #include "editor/EditorModel.h"
 #include "editor/HoverInfo.h"
 #include "editor/InlineTextField.h"
-#include "services/Clipboard.h"
-#include "services/HUD.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -409,14 +407,4 @@ void CanvasView::updateHover(QPointF viewPoint)
         return;
     m_hover->setHex(hex);
     m_hover->setColor(color);
-}
-
-void CanvasView::copyHoverColor()
-{
-    const std::optional<QString> &hex = m_hover->hex();
-    if (!hex)
-        return;
-    Clipboard::copy(*hex);
-    HUD::show(QStringLiteral("Color ") + *hex + QStringLiteral(" copiado"), QStringLiteral("eyedropper"),
-              m_hover->color());
 }

@@ -143,7 +143,6 @@ private:
 
     // Hover readout.
     void updateHover(QPointF viewPoint);
-    void copyHoverColor();
 
     // Pointer gestures. The handlers take view points; the tools work on image points p.
     static QList<std::pair<Node, QPointF>> editNodes(const Annotation &annotation);

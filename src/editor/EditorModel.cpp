@@ -31,6 +31,20 @@ QRect pixelsUnder(const QRectF& rect, QSize imageSize)
     return QRect(left, top, qCeil(r.right()) - left, qCeil(r.bottom()) - top);
 }
 
+// Field by field, so that a restyle that changes nothing records nothing. An image counts as
+// the same only when it is the same image object.
+bool sameAnnotation(const Annotation& a, const Annotation& b)
+{
+    const auto sameImage = [](const std::optional<QImage>& x, const std::optional<QImage>& y) {
+        return x.has_value() == y.has_value() && (!x || x->cacheKey() == y->cacheKey());
+    };
+    return a.id == b.id && a.kind == b.kind && a.start == b.start && a.end == b.end && a.points == b.points
+           && a.color == b.color && a.lineWidth == b.lineWidth && a.filled == b.filled && a.text == b.text
+           && a.fontSize == b.fontSize && a.number == b.number && a.blurStyle == b.blurStyle
+           && sameImage(a.image, b.image) && a.arrowStyle == b.arrowStyle && a.handwritten == b.handwritten
+           && a.control == b.control && a.pointer == b.pointer && a.boxWidth == b.boxWidth;
+}
+
 } // namespace
 
 EditorModel::EditorModel(const CaptureResult& shot, QObject* parent)
@@ -179,6 +193,7 @@ void EditorModel::publishCounts()
 
 void EditorModel::record(const DocumentChange& change)
 {
+    endRestyle();
     pushUndo(doc_);
     redoStack_.clear();
     change(doc_);
@@ -195,6 +210,7 @@ void EditorModel::pushUndoCheckpoint(Document snapshot)
 
 void EditorModel::undo()
 {
+    endRestyle();
     if (undoStack_.empty())
         return;
     Document previous = std::move(undoStack_.back());
@@ -207,6 +223,7 @@ void EditorModel::undo()
 
 void EditorModel::redo()
 {
+    endRestyle();
     if (redoStack_.empty())
         return;
     Document next = std::move(redoStack_.back());
@@ -265,8 +282,42 @@ void EditorModel::restyleSelected(const AnnotationChange& change)
     const auto found = std::find_if(list.cbegin(), list.cend(), [id](const Annotation& a) { return a.id == id; });
     if (found == list.cend())
         return;
+    Annotation restyled = *found;
+    change(restyled);
+    if (sameAnnotation(restyled, *found))
+        return;
     const qsizetype index = found - list.cbegin();
-    record([&](Document& d) { change(d.annotations[index]); });
+    if (restyleStart_) {
+        doc_.annotations[index] = std::move(restyled);
+        restyleChanged_ = true;
+        emit changed();
+        return;
+    }
+    record([&](Document& d) { d.annotations[index] = std::move(restyled); });
+}
+
+void EditorModel::beginRestyle()
+{
+    if (restyleStart_)
+        return;
+    restyleStart_ = doc_;
+    restyleChanged_ = false;
+}
+
+void EditorModel::endRestyle()
+{
+    if (!restyleStart_)
+        return;
+    Document start = *std::exchange(restyleStart_, std::nullopt);
+    if (restyleChanged_)
+        pushUndoCheckpoint(std::move(start));
+}
+
+std::optional<QRect> EditorModel::cropPixels() const
+{
+    if (!cropRect_)
+        return std::nullopt;
+    return pixelsUnder(*cropRect_, doc_.image.size());
 }
 
 void EditorModel::applyCrop()
@@ -275,7 +326,7 @@ void EditorModel::applyCrop()
         setCropRect(std::nullopt);
         return;
     }
-    const QRect r = pixelsUnder(*cropRect_, doc_.image.size());
+    const QRect r = *cropPixels();
     if (r.width() < 2 || r.height() < 2) {
         setCropRect(std::nullopt);
         return;

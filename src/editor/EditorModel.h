@@ -116,7 +116,15 @@ public:
     void insertImage(const QImage& image, QPointF at, qreal sourceScale = 1);
     void deleteSelected();
     void clearAnnotations();
+    // Applies the change to the selected annotation as one undoable step; records nothing when
+    // it leaves the annotation as it was. Between beginRestyle() and endRestyle(), while a
+    // continuous control is dragged, changes apply at once and endRestyle() records them all as
+    // one step. Any other step, undo or redo ends an open restyle first.
     void restyleSelected(const AnnotationChange& change);
+    void beginRestyle();
+    void endRestyle();
+    // The whole pixels of the image that applyCrop() would keep, clipped to the image.
+    std::optional<QRect> cropPixels() const;
     // Crops to the pending crop rectangle, or drops one too small to use.
     void applyCrop();
 
@@ -156,6 +164,9 @@ private:
     int redoCount_ = 0;
     EffectCache cache_;
     std::optional<QString> suggestedName_;
+    // The document as an open restyle found it, and whether the restyle has changed it since.
+    std::optional<Document> restyleStart_;
+    bool restyleChanged_ = false;
     std::deque<Document> undoStack_;
     std::deque<Document> redoStack_;
 };

@@ -22,6 +22,10 @@ public:
     const std::optional<QColor>& color() const { return color_; }
     void setColor(std::optional<QColor> color);
 
+    // Puts the hex text on the clipboard and says so in a toast tinted with the colour;
+    // nothing while the pointer is off the image.
+    void copyHex() const;
+
     // Canvas zoom in percent.
     int zoom() const { return zoom_; }
     void setZoom(int zoom);

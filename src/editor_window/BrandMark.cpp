@@ -1,8 +1,8 @@
 #include "editor_window/BrandMark.h"
 
+#include "document/Draw.h"
 #include "document/Palette.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,13 +17,10 @@ void BrandMark::paint(QPainter &painter, qreal side)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QList<QColor> &colors = Palette::gradients().constFirst().colors;
-    QLinearGradient gradient(0, 0, side, side);
-    for (qsizetype i = 0; i < colors.size(); ++i)
-        gradient.setColorAt(colors.size() == 1 ? 0.0 : qreal(i) / qreal(colors.size() - 1), colors[i]);
+    const QRectF bounds(0, 0, side, side);
     QPainterPath square;
-    square.addRoundedRect(QRectF(0, 0, side, side), 0.28 * side, 0.28 * side);
-    painter.fillPath(square, gradient);
+    square.addRoundedRect(bounds, 0.28 * side, 0.28 * side);
+    painter.fillPath(square, Draw::diagonalGradient(Palette::gradients().constFirst().colors, bounds));
 
     QPainterPath swash(QPointF(0.24 * side, 0.70 * side));
     swash.cubicTo(QPointF(0.40 * side, 0.30 * side), QPointF(0.58 * side, 0.80 * side),

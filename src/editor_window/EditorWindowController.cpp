@@ -2,6 +2,8 @@
 
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
+#include "editor_window/ArrowOptionsPanel.h"
+#include "editor_window/EditorBar.h"
 #include "editor_window/EditorLayout.h"
 #include "editor_window/EditorWindow.h"
 #include "editor_window/MainMenu.h"
@@ -103,9 +105,9 @@ void EditorWindowController::buildContent()
     m_content->setAutoFillBackground(true);
     // Back to front: the canvas, the bar, the palette, the arrow options bar.
     m_canvas = new CanvasView(m_model, m_content);
-    m_chrome = new PlaceholderView(PlaceholderView::Kind::bar, m_model, m_content);
+    m_chrome = new EditorBar(m_model, m_canvas->hover(), EditorBar::commandsOf(this), m_content);
     m_palette = new PlaceholderView(PlaceholderView::Kind::palette, m_model, m_content);
-    m_arrowOptions = new PlaceholderView(PlaceholderView::Kind::arrowOptions, m_model, m_content);
+    m_arrowOptions = new ArrowOptionsPanel(m_model, m_content);
     m_chrome->setObjectName(QStringLiteral("chrome"));
     m_palette->setObjectName(QStringLiteral("palette"));
     m_arrowOptions->setObjectName(QStringLiteral("arrowOptions"));
@@ -167,9 +169,12 @@ void EditorWindowController::placeHostedViews(bool animated)
     const PaletteEdge edge = m_model->paletteEdge();
     const QSizeF fitting = m_model->toolbarHidden() ? QSizeF(0, 0) : QSizeF(m_palette->sizeHint());
     const QRectF palette = EditorLayout::paletteRect(edge, content, bar, fitting);
-    const QRectF arrow = EditorLayout::arrowOptionsRect(edge, content, bar, palette, m_arrowOptions->sizeHint());
+    // The arrow bar's widget has room for its shadow around the bar it draws.
+    const QMargins shadow = ArrowOptionsPanel::shapeMargins();
+    const QRectF arrow = EditorLayout::arrowOptionsRect(edge, content, bar, palette,
+                                                        m_arrowOptions->sizeHint().shrunkBy(shadow));
     moveView(m_palette, palette.toRect(), animated);
-    moveView(m_arrowOptions, arrow.toRect(), animated);
+    moveView(m_arrowOptions, arrow.toRect().marginsAdded(shadow), animated);
 }
 
 bool EditorWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -18,12 +18,8 @@ PlaceholderView::PlaceholderView(Kind kind, EditorModel *model, QWidget *parent)
 QSize PlaceholderView::sizeHint() const
 {
     switch (m_kind) {
-    case Kind::bar:
-        return {900, 40};
     case Kind::palette:
         return isVertical(m_model->paletteEdge()) ? QSize(84, 480) : QSize(760, 58);
-    case Kind::arrowOptions:
-        return {380, 40};
     }
     return {};
 }
@@ -31,13 +27,8 @@ QSize PlaceholderView::sizeHint() const
 void PlaceholderView::sync()
 {
     switch (m_kind) {
-    case Kind::bar:
-        break;
     case Kind::palette:
         setVisible(!m_model->toolbarHidden());
-        break;
-    case Kind::arrowOptions:
-        setVisible(m_model->tool() == Tool::arrow && m_model->showArrowOptions());
         break;
     }
     updateGeometry();
@@ -48,8 +39,5 @@ void PlaceholderView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_kind == Kind::bar)
-        painter.fillRect(rect(), palette().color(QPalette::Window).darker(104));
-    else
-        glassRounded(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_kind == Kind::palette ? 22 : 12);
+    glassRounded(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22);
 }

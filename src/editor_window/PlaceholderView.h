@@ -12,7 +12,7 @@ class PlaceholderView : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Kind { bar, palette, arrowOptions };
+    enum class Kind { palette };
 
     PlaceholderView(Kind kind, EditorModel *model, QWidget *parent = nullptr);
 

@@ -2,11 +2,11 @@
 
 #include "document/Color.h"
 #include "document/Palette.h"
+#include "editor_window/SwatchButton.h"
 #include "services/Settings.h"
 #include "services/SettingsRules.h"
 #include "shell/ColorWell.h"
 #include "shell/PreferencesDialogs.h"
-#include "shell/SwatchButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +84,10 @@ QWidget* EditorDefaultsSection::makeColorRow()
     row->setSpacing(6);
     row->addStretch();
     for (const Palette::Swatch& swatch : Palette::annotation()) {
-        auto* button = new SwatchButton(swatch.color, swatch.name, colors);
+        auto* button = new SwatchButton(swatch.color, 18, 22, 0.25, colors);
+        button->setToolTip(swatch.name);
+        button->setAccessibleName(swatch.name);
+        button->setCursor(Qt::PointingHandCursor);
         button->setObjectName(QStringLiteral("swatch-") + swatch.id);
         connect(button, &SwatchButton::clicked, this, [this, color = swatch.color] { m_settings.setLastColor(color); });
         row->addWidget(button);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -17,6 +18,19 @@ void drawBlackSquare(QPainter &painter, const Shadow &shadow, const QRectF &squa
     shadow.draw(painter, square, [&](QPainter &p) { p.fillRect(square, Qt::black); });
 }
 
+// A child widget that paints a black square with a red shadow 5 below it.
+class ShadowedSquare : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawBlackSquare(painter, Shadow{QColor(255, 0, 0), QPointF(0, 5), 0}, QRectF(5, 5, 10, 10));
+    }
+};
+
 } // namespace
 
 class ShadowTest : public QObject {
@@ -26,6 +40,7 @@ private slots:
     void offsetAndBlurAreInDevicePixels();
     void blurSoftensTheEdge();
     void contentIsDrawnUnchangedOnTop();
+    void childWidgetDrawsInItsOwnPlace();
 };
 
 void ShadowTest::sharpShadowLiesBelowAtOffset()
@@ -85,6 +100,25 @@ void ShadowTest::contentIsDrawnUnchangedOnTop()
     QCOMPARE(painter.transform(), QTransform());
     painter.end();
     QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 255));
+}
+
+// A child paints into its window with its offset in the device transform; the shadow and the
+// content must not be moved by it a second time.
+void ShadowTest::childWidgetDrawsInItsOwnPlace()
+{
+    QWidget window;
+    window.resize(80, 80);
+    QPalette colors = window.palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    window.setPalette(colors);
+    window.setAutoFillBackground(true);
+    auto *child = new ShadowedSquare(&window);
+    child->setGeometry(30, 20, 30, 30);
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.pixel(40, 30), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(40, 37), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(40, 41), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(50, 40), qRgb(255, 255, 255));
 }
 
 QTEST_MAIN(ShadowTest)

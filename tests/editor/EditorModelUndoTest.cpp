@@ -17,6 +17,8 @@ private slots:
     void eachOperationIsOneStep();
     void operationsWithNothingToDo_data();
     void operationsWithNothingToDo();
+    void restyleGestureIsOneStep();
+    void stepDuringRestyleEndsIt();
     void deleteWithDanglingSelection();
     void clearKeepsSelection();
     void dragIsOneStep();
@@ -125,6 +127,18 @@ void EditorModelUndoTest::operationsWithNothingToDo_data()
     QTest::newRow("restyle, selection gone") << select << Operation([](EditorModel& m) {
         m.restyleSelected([](Annotation& a) { a.lineWidth = 9; });
     });
+    const Operation selectRect = [](EditorModel& m) {
+        m.add(makeRect({1, 1}));
+        m.setSelectedID(m.doc().annotations[0].id);
+    };
+    QTest::newRow("restyle, same value") << selectRect << Operation([](EditorModel& m) {
+        m.restyleSelected([](Annotation& a) { a.color = QColor(Qt::red); });
+    });
+    QTest::newRow("restyle gesture, same value") << selectRect << Operation([](EditorModel& m) {
+        m.beginRestyle();
+        m.restyleSelected([](Annotation& a) { a.lineWidth = 4; });
+        m.endRestyle();
+    });
 }
 
 void EditorModelUndoTest::operationsWithNothingToDo()
@@ -133,12 +147,54 @@ void EditorModelUndoTest::operationsWithNothingToDo()
     QFETCH(Operation, operation);
     EditorModel model(makeShot(20, 20));
     prepare(model);
+    const int steps = model.undoCount();
     QSignalSpy changed(&model, &EditorModel::changed);
 
     operation(model);
 
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(model.undoCount(), 0);
+    QCOMPARE(model.undoCount(), steps);
+}
+
+// A continuous control's many values are one step, and undo goes back to before the gesture.
+void EditorModelUndoTest::restyleGestureIsOneStep()
+{
+    Scene scene;
+    EditorModel& model = scene.model;
+    const Document before = model.doc();
+    const int steps = model.undoCount();
+
+    model.beginRestyle();
+    for (int i = 1; i <= 30; ++i)
+        model.restyleSelected([i](Annotation& a) { a.color = QColor::fromHsv(i * 10, 255, 255); });
+    QCOMPARE(model.undoCount(), steps);
+    QCOMPARE(model.doc().annotations[1].color, QColor::fromHsv(300, 255, 255));
+    model.endRestyle();
+    QCOMPARE(model.undoCount(), steps + 1);
+
+    model.undo();
+    QVERIFY(sameDocument(model.doc(), before));
+}
+
+// A step made while a restyle is open comes after the restyle's own step.
+void EditorModelUndoTest::stepDuringRestyleEndsIt()
+{
+    Scene scene;
+    EditorModel& model = scene.model;
+    const int steps = model.undoCount();
+
+    model.beginRestyle();
+    model.restyleSelected([](Annotation& a) { a.lineWidth = 11; });
+    model.add(makeRect({1, 2}));
+    model.restyleSelected([](Annotation& a) { a.lineWidth = 12; });
+    QCOMPARE(model.undoCount(), steps + 3);
+    model.endRestyle();
+    QCOMPARE(model.undoCount(), steps + 3);
+
+    model.undo();
+    model.undo();
+    QCOMPARE(model.doc().annotations.size(), 2);
+    QCOMPARE(model.doc().annotations[1].lineWidth, 11);
 }
 
 void EditorModelUndoTest::deleteWithDanglingSelection()

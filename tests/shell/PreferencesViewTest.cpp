@@ -6,6 +6,7 @@
 #include "FakePreferencesDialogs.h"
 
 #include "document/Palette.h"
+#include "editor_window/SwatchButton.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "services/HUD.h"
 #include "services/Settings.h"
@@ -14,7 +15,6 @@
 #include "shell/ElidedLabel.h"
 #include "shell/HomePath.h"
 #include "shell/KeyChip.h"
-#include "shell/SwatchButton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,0 +1,261 @@
+#include "editor_window/ArrowOptionsPanel.h"
+
+#include "document/Palette.h"
+#include "editor/EditorModel.h"
+#include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
+#include "editor_window/LabelColor.h"
+#include "editor_window/Motion.h"
+#include "editor_window/PlainButton.h"
+#include "editor_window/SymbolGlyph.h"
+#include "editor_window/WedgeSlider.h"
+#include "services/Glass.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int insetX = 14;
+constexpr int insetY = 8;
+constexpr int spacing = 16;
+constexpr QSize closeSize{26, 30};
+constexpr QSize swatchSize{30, 30};
+constexpr qreal swatchRadius = 7;
+constexpr QSize cellSize{38, 30};
+constexpr qreal cellRadius = 8;
+constexpr int groupInset = 3;
+constexpr int groupSpacing = 2;
+constexpr qreal groupRadius = 10;
+constexpr QSize dividerSize{1, 20};
+constexpr int dividerInset = 2;
+constexpr int leaveMs = 150;
+// How far the bar slides up as it fades out.
+constexpr int leaveRise = 12;
+
+// The selected arrow's place in the document, when an arrow is selected.
+std::optional<qsizetype> selectedArrow(const EditorModel &model)
+{
+    if (!model.selectedID())
+        return std::nullopt;
+    const QList<Annotation> &list = model.doc().annotations;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].id == *model.selectedID())
+            return list[i].kind == AnnotationKind::arrow ? std::optional(i) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    // The bar stands on dark glass in every theme: its labels are white.
+    QPalette onGlass = palette();
+    onGlass.setColor(QPalette::WindowText, Qt::white);
+    setPalette(onGlass);
+    setFocusPolicy(Qt::NoFocus);
+
+    auto chevron = std::make_shared<SymbolGlyph>(QStringLiteral("chevron.left"));
+    m_closeButton = new PlainButton(closeSize, QStringLiteral("Cerrar opciones de flecha"),
+                                    [chevron](QPainter &painter, const PlainButton &button) {
+                                        chevron->paint(painter, button.rect(), 16,
+                                                       LabelColor::of(button.palette(), LabelColor::secondary));
+                                    });
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        m_model->setShowArrowOptions(false);
+        leave();
+    });
+
+    m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
+                                    [this](QPainter &painter, const PlainButton &button) {
+                                        const QRectF square = QRectF(button.rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+                                        painter.setBrush(m_model->color());
+                                        painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
+                                        painter.drawRoundedRect(square, swatchRadius, swatchRadius);
+                                    });
+    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
+
+    m_wedge = new WedgeSlider(EditorModel::strokeRange);
+    m_wedge->setToolTip(QStringLiteral("Grosor"));
+    connect(m_wedge, &WedgeSlider::gestureStarted, this, &ArrowOptionsPanel::beginWidthGesture);
+    connect(m_wedge, &WedgeSlider::valueEdited, this, &ArrowOptionsPanel::editWidth);
+    connect(m_wedge, &WedgeSlider::gestureFinished, this, &ArrowOptionsPanel::finishWidthGesture);
+
+    buildStyleGroup();
+
+    auto *row = new QHBoxLayout(this);
+    const QMargins shadow = shapeMargins();
+    row->setContentsMargins(shadow.left() + insetX, shadow.top() + insetY, shadow.right() + insetX,
+                            shadow.bottom() + insetY);
+    row->setSpacing(spacing);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget *item : {static_cast<QWidget *>(m_closeButton), static_cast<QWidget *>(m_colorButton),
+                          static_cast<QWidget *>(m_wedge), m_styleGroup})
+        row->addWidget(item, 0, Qt::AlignVCenter);
+
+    connect(m_model, &EditorModel::changed, this, &ArrowOptionsPanel::sync, Qt::QueuedConnection);
+    sync();
+}
+
+void ArrowOptionsPanel::buildStyleGroup()
+{
+    m_styleGroup = new QWidget;
+    auto *cells = new QHBoxLayout(m_styleGroup);
+    cells->setContentsMargins(groupInset, groupInset, groupInset, groupInset);
+    cells->setSpacing(groupSpacing);
+    for (ArrowStyle style : allCases<ArrowStyle>()) {
+        if (style == ArrowStyle::double_) {
+            // Sets the double-headed style apart from the four single-headed ones.
+            m_divider = new QWidget;
+            m_divider->setFixedSize(dividerSize.width() + 2 * dividerInset, dividerSize.height());
+            cells->addWidget(m_divider, 0, Qt::AlignVCenter);
+        }
+        PlainButton *cell = makeStyleCell(style);
+        m_styleCells.append(cell);
+        cells->addWidget(cell);
+    }
+}
+
+PlainButton *ArrowOptionsPanel::makeStyleCell(ArrowStyle style)
+{
+    auto *cell = new PlainButton(cellSize, title(style), [this, style](QPainter &painter, const PlainButton &button) {
+        const bool selected = m_model->arrowStyle() == style;
+        if (selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Palette::brand());
+            painter.drawRoundedRect(QRectF(button.rect()), cellRadius, cellRadius);
+        }
+        ArrowStyleIcon{style, selected}.paint(painter, button.size(),
+                                              LabelColor::of(button.palette(), LabelColor::primary));
+    });
+    connect(cell, &QAbstractButton::clicked, this, [this, style] { pickStyle(style); });
+    return cell;
+}
+
+QMargins ArrowOptionsPanel::shapeMargins()
+{
+    const int m = int(glassShadowMargin);
+    return {m, m, m, m};
+}
+
+bool ArrowOptionsPanel::wanted(const EditorModel &model)
+{
+    return model.tool() == Tool::arrow && model.showArrowOptions();
+}
+
+void ArrowOptionsPanel::sync()
+{
+    m_wedge->setValue(m_model->strokeWidth());
+    if (wanted(*m_model)) {
+        if (m_leaving)
+            m_leaving->stop();
+        show();
+    } else if (!m_leaving) {
+        hide();
+    }
+    update();
+    m_colorButton->update();
+    for (PlainButton *cell : std::as_const(m_styleCells))
+        cell->update();
+}
+
+// The chooser does the choosing; the swatch only shows the model's colour.
+void ArrowOptionsPanel::toggleColorChooser()
+{
+    if (!m_colorPopover) {
+        auto *chooser = new ColorChooser(m_model);
+        m_colorPopover = new Popover(chooser, m_colorButton, Popover::Side::below);
+        connect(chooser, &ColorChooser::dismissRequested, m_colorPopover, &QWidget::close);
+    }
+    m_colorPopover->toggle();
+}
+
+void ArrowOptionsPanel::leave()
+{
+    const int duration = Motion::duration(leaveMs);
+    if (duration == 0 || isHidden() || m_leaving)
+        return;
+    auto *fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    const QPoint home = pos();
+    m_leaving = new QVariantAnimation(this);
+    m_leaving->setDuration(duration);
+    m_leaving->setEasingCurve(QEasingCurve::OutCubic);
+    m_leaving->setStartValue(0.0);
+    m_leaving->setEndValue(1.0);
+    connect(m_leaving, &QVariantAnimation::valueChanged, this, [this, fade, home](const QVariant &progress) {
+        const qreal t = progress.toReal();
+        fade->setOpacity(1 - t);
+        move(home - QPoint(0, qRound(t * leaveRise)));
+    });
+    // Stopped early, when the bar is wanted again, it stays; run out, it hides.
+    connect(m_leaving, &QAbstractAnimation::stateChanged, this, [this, home](QAbstractAnimation::State state) {
+        if (state != QAbstractAnimation::Stopped)
+            return;
+        setGraphicsEffect(nullptr);
+        move(home);
+        if (!wanted(*m_model))
+            hide();
+    });
+    m_leaving->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ArrowOptionsPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    glassRounded(painter, QRectF(rect().marginsRemoved(shapeMargins())), cornerRadius);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(LabelColor::of(palette(), 0.07));
+    painter.drawRoundedRect(QRectF(m_styleGroup->geometry()), groupRadius, groupRadius);
+    const QRect divider = m_divider->geometry().translated(m_styleGroup->pos());
+    painter.fillRect(QRectF(divider.left() + dividerInset, divider.top(), dividerSize.width(), dividerSize.height()),
+                     LabelColor::of(palette(), 0.18));
+}
+
+void ArrowOptionsPanel::beginWidthGesture() { m_gestureStart = m_model->doc(); }
+
+// The value for new annotations first, then the selected arrow, without an undo step until the
+// gesture ends.
+void ArrowOptionsPanel::editWidth(qreal width)
+{
+    m_model->setStrokeWidth(width);
+    const std::optional<qsizetype> arrow = selectedArrow(*m_model);
+    if (!arrow)
+        return;
+    const qreal lineWidth = m_model->lineWidth();
+    m_model->updateWithoutUndo([&](Document &doc) { doc.annotations[*arrow].lineWidth = lineWidth; });
+}
+
+void ArrowOptionsPanel::finishWidthGesture()
+{
+    if (!m_gestureStart)
+        return;
+    Document start = std::move(*m_gestureStart);
+    m_gestureStart.reset();
+    const std::optional<qsizetype> arrow = selectedArrow(*m_model);
+    if (!arrow || *arrow >= start.annotations.size())
+        return;
+    const Annotation &before = start.annotations[*arrow];
+    const Annotation &now = m_model->doc().annotations[*arrow];
+    if (before.id == now.id && before.lineWidth != now.lineWidth)
+        m_model->pushUndoCheckpoint(std::move(start));
+}
+
+void ArrowOptionsPanel::pickStyle(ArrowStyle style)
+{
+    m_model->setArrowStyle(style);
+    m_model->restyleSelected([style](Annotation &a) {
+        if (a.kind == AnnotationKind::arrow)
+            a.arrowStyle = style;
+    });
+}
