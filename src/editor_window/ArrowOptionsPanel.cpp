@@ -25,6 +25,7 @@ constexpr int insetX = 14;
 constexpr int insetY = 8;
 constexpr int spacing = 16;
 constexpr QSize closeSize{26, 30};
+constexpr qreal chevronSide = 16;
 constexpr QSize swatchSize{30, 30};
 constexpr qreal swatchRadius = 7;
 constexpr QSize cellSize{38, 30};
@@ -63,26 +64,8 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
     setPalette(onGlass);
     setFocusPolicy(Qt::NoFocus);
 
-    auto chevron = std::make_shared<SymbolGlyph>(QStringLiteral("chevron.left"));
-    m_closeButton = new PlainButton(closeSize, QStringLiteral("Cerrar opciones de flecha"),
-                                    [chevron](QPainter &painter, const PlainButton &button) {
-                                        chevron->paint(painter, button.rect(), 16,
-                                                       LabelColor::of(button.palette(), LabelColor::secondary));
-                                    });
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
-        m_model->setShowArrowOptions(false);
-        leave();
-    });
-
-    m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
-                                    [this](QPainter &painter, const PlainButton &button) {
-                                        const QRectF square = QRectF(button.rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-                                        painter.setBrush(m_model->color());
-                                        painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
-                                        painter.drawRoundedRect(square, swatchRadius, swatchRadius);
-                                    });
-    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
-
+    makeCloseButton();
+    makeColorButton();
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
     connect(m_wedge, &WedgeSlider::gestureStarted, this, &ArrowOptionsPanel::beginWidthGesture);
@@ -103,6 +86,32 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
 
     connect(m_model, &EditorModel::changed, this, &ArrowOptionsPanel::sync, Qt::QueuedConnection);
     sync();
+}
+
+void ArrowOptionsPanel::makeCloseButton()
+{
+    auto chevron = std::make_shared<SymbolGlyph>(QStringLiteral("chevron.left"));
+    m_closeButton = new PlainButton(closeSize, QStringLiteral("Cerrar opciones de flecha"),
+                                    [chevron](QPainter &painter, const PlainButton &button) {
+                                        chevron->paint(painter, button.rect(), chevronSide,
+                                                       LabelColor::of(button.palette(), LabelColor::secondary));
+                                    });
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        m_model->setShowArrowOptions(false);
+        leave();
+    });
+}
+
+void ArrowOptionsPanel::makeColorButton()
+{
+    m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
+                                    [this](QPainter &painter, const PlainButton &button) {
+                                        const QRectF square = QRectF(button.rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+                                        painter.setBrush(m_model->color());
+                                        painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
+                                        painter.drawRoundedRect(square, swatchRadius, swatchRadius);
+                                    });
+    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
 }
 
 void ArrowOptionsPanel::buildStyleGroup()

@@ -39,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void makeCloseButton();
+    void makeColorButton();
     void buildStyleGroup();
     PlainButton *makeStyleCell(ArrowStyle style);
     void sync();

@@ -60,14 +60,14 @@ std::function<void()> reaching(QPointer<EditorWindowController> controller, void
 EditorBar::Commands EditorBar::commandsOf(EditorWindowController *controller)
 {
     const QPointer<EditorWindowController> held(controller);
-    return {reaching(held, &EditorWindowController::editorUndo),
-            reaching(held, &EditorWindowController::editorRedo),
-            reaching(held, &EditorWindowController::copy),
-            reaching(held, &EditorWindowController::quickSave),
-            reaching(held, &EditorWindowController::editorInsertImage),
-            reaching(held, &EditorWindowController::pin),
-            reaching(held, &EditorWindowController::extractText),
-            reaching(held, &EditorWindowController::saveAs)};
+    return {.undo = reaching(held, &EditorWindowController::editorUndo),
+            .redo = reaching(held, &EditorWindowController::editorRedo),
+            .copy = reaching(held, &EditorWindowController::copy),
+            .quickSave = reaching(held, &EditorWindowController::quickSave),
+            .insertImage = reaching(held, &EditorWindowController::editorInsertImage),
+            .pin = reaching(held, &EditorWindowController::pin),
+            .extractText = reaching(held, &EditorWindowController::extractText),
+            .saveAs = reaching(held, &EditorWindowController::saveAs)};
 }
 
 EditorBar::EditorBar(EditorModel *model, HoverInfo *hover, Commands commands, QWidget *parent)
