@@ -1,5 +1,5 @@
-// Screen capture on X11, median of 20 runs each: freezing every display (through the whole
-// operation: thread hop, own connection, MIT-SHM, window list), reading the window list, and
+// Screen capture on X11, median of 20 runs each: the first freeze of the process, freezing every
+// display (through the whole operation: thread hop, own connection, MIT-SHM, window list), reading the window list, and
 // capturing one window alone, with QScreen::grabWindow of the same displays for comparison.
 //
 // It starts its own X servers, so it needs no display: Xvfb with two monitors (1920x1080 and
@@ -8,12 +8,11 @@
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Session.h"
 #include "Timing.h"
+#include "XServer.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -36,7 +35,9 @@ T await(const QFuture<T>& future)
 int measure(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const FrozenScreens frozen = await(ScreenCapture::freezeAllDisplays());
+    // The first freeze of the process opens the connection and makes the shared memory.
+    FrozenScreens frozen;
+    const double first = Timing::millisecondsOf([&] { frozen = await(ScreenCapture::freezeAllDisplays()); });
     QStringList sizes;
     for (const FrozenDisplay& display : frozen.displays)
         sizes << QStringLiteral("%1x%2").arg(display.image.width()).arg(display.image.height());
@@ -56,78 +57,25 @@ int measure(int argc, char** argv)
 
     std::printf("  displays %s, %lld window candidates\n", qPrintable(sizes.join(QStringLiteral(" + "))),
                 qlonglong(frozen.windows.size()));
-    std::printf("  freeze of all displays     %7.2f ms   (QScreen::grabWindow %7.2f ms, %.1fx)\n", freeze,
-                grabWindow, grabWindow / freeze);
+    std::printf("  first freeze, fresh connection %7.2f ms\n", first);
+    std::printf("  freeze of all displays     %7.2f ms   (median of later ones; QScreen::grabWindow %7.2f ms, %.1fx)\n",
+                freeze, grabWindow, grabWindow / freeze);
     std::printf("  window list                %7.2f ms\n", list);
     std::printf("  one window, %dx%d   %7.2f ms\n", picked.frame.width(), picked.frame.height(), window);
     return 0;
 }
 
-// A private X server with a window manager and windows of another program.
-class Server {
-public:
-    Server(const QString& size, const QStringList& monitors, bool compositing)
-    {
-        QTemporaryFile displayFile;
-        displayFile.open();
-        m_processes.append(start(QStringLiteral("sh"),
-                                 {"-c", QStringLiteral("exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 %1x24 "
-                                                       "3>%2 2>/dev/null")
-                                            .arg(size, displayFile.fileName())}));
-        QDeadlineTimer deadline(5000);
-        while (displayFile.size() == 0 && !deadline.hasExpired())
-            QThread::msleep(20);
-        m_display = QStringLiteral(":") + QString::fromLatin1(displayFile.readAll()).trimmed();
-        m_environment.insert(QStringLiteral("DISPLAY"), m_display);
-        m_environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
-        for (const QString& monitor : monitors)
-            run(QStringLiteral("xrandr"), QStringList{"--setmonitor"} + monitor.split(' '));
-        m_processes.append(start(QStringLiteral("openbox"), {}));
-        // Windows mapped before the window manager runs would stay unmanaged.
-        QThread::msleep(500);
-        if (compositing)
-            m_processes.append(start(QStringLiteral("xcompmgr"), {}));
-        QStringList windows;
-        for (int i = 0; i < 12; ++i)
-            windows << QStringLiteral("Ventana %1").arg(i) << QColor::fromHsv(i * 30, 200, 200).name()
-                    << QString::number(60 + 70 * i) << QString::number(80 + 40 * i) << "800" << "600";
-        QProcess* helper = start(QStringLiteral(SOLID_WINDOWS_PATH), windows);
-        helper->waitForReadyRead(10000);
-        QThread::msleep(300);
-        m_processes.append(helper);
-    }
-    ~Server()
-    {
-        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-            (*it)->kill();
-            (*it)->waitForFinished();
-            delete *it;
-        }
-    }
-
-    void run(const QString& program, const QStringList& args)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, args);
-        process.waitForFinished(-1);
-    }
-
-private:
-    QProcess* start(const QString& program, const QStringList& args)
-    {
-        auto* process = new QProcess;
-        process->setProcessEnvironment(m_environment);
-        process->start(program, args);
-        process->waitForStarted();
-        return process;
-    }
-
-    QString m_display;
-    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
-    QList<QProcess*> m_processes;
-};
+// Twelve windows of another program on the server.
+void showWindows(XServer& server)
+{
+    QStringList windows;
+    for (int i = 0; i < 12; ++i)
+        windows << QStringLiteral("Ventana %1").arg(i) << QColor::fromHsv(i * 30, 200, 200).name()
+                << QString::number(60 + 70 * i) << QString::number(80 + 40 * i) << "800" << "600";
+    QProcess* helper = server.start(QStringLiteral(SOLID_WINDOWS_PATH), windows);
+    helper->waitForReadyRead(10000);
+    QThread::msleep(300);
+}
 
 } // namespace
 
@@ -151,7 +99,8 @@ int main(int argc, char** argv)
     for (const auto& setup : setups) {
         std::printf("%s\n", setup.title);
         std::fflush(stdout);
-        Server server(setup.size, setup.monitors, setup.compositing);
+        XServer server(setup.size, setup.monitors, setup.compositing);
+        showWindows(server);
         server.run(QCoreApplication::applicationFilePath(), {"--measure", "-platform", "xcb"});
     }
     std::printf("targets: 4K freeze <= 15 ms, window list <= 5 ms\n");

@@ -34,6 +34,7 @@ expected = [
     ("re", r"Exportación embellecida: \d+x\d+"),
     ("eq", "Deshacer: 16 → 15 → 16; recorte → 900x600; tras deshacer → 1400x900"),
     ("eq", "Portapapeles PNG: true"),
+    ("re", r"Color inicial: #[0-9A-F]{6}"),
     ("re", rf"Nombres: Vantrope {STAMP}\.png \| Vantrope Safari — Inicio {STAMP}\.png \| Vantrope 2026 {STAMP}\.png"),
     ("re", r"Configuración: exportada=true grosor=(\d+) \(orig \1\) flecha=\w+"),
     ("eq", "Abriendo editor…"),
@@ -74,6 +75,7 @@ files = {
     "callouts.png": (1400, 900), "steps.png": (1400, 900), "sketch.png": (1400, 900),
     "capture-full.png": (1920, 1080), "capture-window.png": None,
     "overlay-area.png": None, "overlay-color.png": None, "ajustes.png": (580, 760),
+    "color-chooser.png": None,
 }
 for name, size in files.items():
     path = out / name

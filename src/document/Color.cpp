@@ -1,6 +1,7 @@
 #include "document/Color.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,17 @@ QColor inRgb(const QColor &color)
     return color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
 }
 
+// The sRGB components in double precision. Qt's redF() is a float, whose rounding moves
+// colours across the luminance thresholds.
+std::array<double, 3> componentsOf(const QColor &color)
+{
+    const QColor rgb = inRgb(color);
+    if (rgb.spec() == QColor::ExtendedRgb)
+        return {rgb.redF(), rgb.greenF(), rgb.blueF()};
+    const QRgba64 c = rgb.rgba64();
+    return {c.red() / 65535.0, c.green() / 65535.0, c.blue() / 65535.0};
+}
+
 } // namespace
 
 std::optional<QColor> colorFromHex(QStringView hex)
@@ -66,14 +78,14 @@ std::optional<QColor> colorFromHex(QStringView hex)
 
 QString hexString(const QColor &color)
 {
-    const QColor rgb = inRgb(color);
-    return QString::asprintf("#%02X%02X%02X", byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()));
+    const auto [r, g, b] = componentsOf(color);
+    return QString::asprintf("#%02X%02X%02X", byteOf(r), byteOf(g), byteOf(b));
 }
 
 qreal luminance(const QColor &color)
 {
-    const QColor rgb = inRgb(color);
-    return 0.2126 * rgb.redF() + 0.7152 * rgb.greenF() + 0.0722 * rgb.blueF();
+    const auto [r, g, b] = componentsOf(color);
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 
 QColor contrasting(const QColor &color)

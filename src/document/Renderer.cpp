@@ -76,22 +76,20 @@ void drawBackground(const Palette::Gradient &gradient, const QSizeF &size, const
 struct FrameShadow {
     QPainterPath shape;
     qreal blur = 0;
-    QPointF offset;
     int step = 1;
     qreal margin = 0;
     QImage layer;
 };
 
-// The shadow alone, without the shape, of a shape in device pixels whose bounds start at
-// (0, 0). The blur runs over tens of pixels, so the layer is made at 1/step of the device
-// resolution; the canvas redraws the same frame many times, so the last one is kept.
-const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur, QPointF offset)
+// The shadow alone, without the shape and not yet offset, of a shape in device pixels whose
+// bounds start at (0, 0). The blur runs over tens of pixels, so the layer is made at 1/step of
+// the device resolution; the canvas redraws the same frame many times, so the last one is kept.
+const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur)
 {
     static FrameShadow cached;
     const int step = std::clamp(int(blur / 16), 1, 8);
-    if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.offset != offset
-        || cached.step != step) {
-        const qreal margin = 1.5 * blur + std::max(std::abs(offset.x()), std::abs(offset.y())) + step;
+    if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.step != step) {
+        const qreal margin = 1.5 * blur + 2 * step;
         const QSizeF size = (shape.boundingRect().size() + QSizeF(2 * margin, 2 * margin)) / step;
         QImage layer(qCeil(size.width()), qCeil(size.height()), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
@@ -101,10 +99,10 @@ const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur, QPointF of
         painter.translate(margin, margin);
         // Only the shadow: a shape drawn at this resolution would leave a dark rim along the
         // image's edge, where the layer is cut.
-        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), offset / step, blur / step};
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), QPointF(0, 0), blur / step};
         shadow.cast(painter, shape.boundingRect(), [&shape](QPainter &p) { p.fillPath(shape, Qt::black); });
         painter.end();
-        cached = FrameShadow{shape, blur, offset, step, margin, layer};
+        cached = FrameShadow{shape, blur, step, margin, layer};
     }
     return cached;
 }
@@ -117,16 +115,19 @@ void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
     QPainterPath device = ctx.deviceTransform().map(shape);
     const QPointF origin = device.boundingRect().topLeft();
     device.translate(-origin);
-    const FrameShadow &shadow = frameShadow(device, 44 * pixelScale * ds, QPointF(0, 14 * pixelScale * ds));
+    const FrameShadow &shadow = frameShadow(device, 44 * pixelScale * ds);
+    // Offset at full resolution: within the layer, a drawing at a fraction of a pixel would be
+    // rounded to a whole one, that is to several device pixels.
+    const QPointF offset(0, 14 * pixelScale * ds);
 
     QPainterPath outside;
     outside.setFillRule(Qt::OddEvenFill);
-    const qreal reach = shadow.margin / ds;
+    const qreal reach = (shadow.margin + offset.y()) / ds;
     outside.addRect(shape.boundingRect().adjusted(-reach, -reach, reach, reach));
     outside.addPath(shape);
     // Device pixels over the device pixel ratio: the painter's untransformed units.
     const qreal dpr = ctx.device()->devicePixelRatio();
-    const QRectF target((origin - QPointF(shadow.margin, shadow.margin)) / dpr,
+    const QRectF target((origin + offset - QPointF(shadow.margin, shadow.margin)) / dpr,
                         QSizeF(shadow.layer.size()) * shadow.step / dpr);
     ctx.save();
     ctx.setClipPath(outside, Qt::IntersectClip);

@@ -3,14 +3,18 @@
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/SymbolGlyph.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Glass.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +25,7 @@ constexpr int insetX = 14;
 constexpr int insetY = 8;
 constexpr int spacing = 16;
 constexpr QSize closeSize{26, 30};
+constexpr qreal chevronSide = 16;
 constexpr QSize swatchSize{30, 30};
 constexpr qreal swatchRadius = 7;
 constexpr QSize cellSize{38, 30};
@@ -30,6 +35,9 @@ constexpr int groupSpacing = 2;
 constexpr qreal groupRadius = 10;
 constexpr QSize dividerSize{1, 20};
 constexpr int dividerInset = 2;
+constexpr int leaveMs = 150;
+// How far the bar slides up as it fades out.
+constexpr int leaveRise = 12;
 
 // The selected arrow's place in the document, when an arrow is selected.
 std::optional<qsizetype> selectedArrow(const EditorModel &model)
@@ -56,22 +64,8 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
     setPalette(onGlass);
     setFocusPolicy(Qt::NoFocus);
 
-    auto chevron = std::make_shared<SymbolGlyph>(QStringLiteral("chevron.left"));
-    m_closeButton = new PlainButton(closeSize, QStringLiteral("Cerrar opciones de flecha"),
-                                    [chevron](QPainter &painter, const PlainButton &button) {
-                                        chevron->paint(painter, button.rect(), 16,
-                                                       LabelColor::of(button.palette(), LabelColor::secondary));
-                                    });
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { m_model->setShowArrowOptions(false); });
-
-    m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
-                                    [this](QPainter &painter, const PlainButton &button) {
-                                        const QRectF square = QRectF(button.rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-                                        painter.setBrush(m_model->color());
-                                        painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
-                                        painter.drawRoundedRect(square, swatchRadius, swatchRadius);
-                                    });
-
+    makeCloseButton();
+    makeColorButton();
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
     connect(m_wedge, &WedgeSlider::gestureStarted, this, &ArrowOptionsPanel::beginWidthGesture);
@@ -92,6 +86,32 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
 
     connect(m_model, &EditorModel::changed, this, &ArrowOptionsPanel::sync, Qt::QueuedConnection);
     sync();
+}
+
+void ArrowOptionsPanel::makeCloseButton()
+{
+    auto chevron = std::make_shared<SymbolGlyph>(QStringLiteral("chevron.left"));
+    m_closeButton = new PlainButton(closeSize, QStringLiteral("Cerrar opciones de flecha"),
+                                    [chevron](QPainter &painter, const PlainButton &button) {
+                                        chevron->paint(painter, button.rect(), chevronSide,
+                                                       LabelColor::of(button.palette(), LabelColor::secondary));
+                                    });
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        m_model->setShowArrowOptions(false);
+        leave();
+    });
+}
+
+void ArrowOptionsPanel::makeColorButton()
+{
+    m_colorButton = new PlainButton(swatchSize, QStringLiteral("Color de la flecha"),
+                                    [this](QPainter &painter, const PlainButton &button) {
+                                        const QRectF square = QRectF(button.rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+                                        painter.setBrush(m_model->color());
+                                        painter.setPen(QPen(LabelColor::of(button.palette(), 0.25), 0.5));
+                                        painter.drawRoundedRect(square, swatchRadius, swatchRadius);
+                                    });
+    connect(m_colorButton, &QAbstractButton::clicked, this, &ArrowOptionsPanel::toggleColorChooser);
 }
 
 void ArrowOptionsPanel::buildStyleGroup()
@@ -143,11 +163,58 @@ bool ArrowOptionsPanel::wanted(const EditorModel &model)
 void ArrowOptionsPanel::sync()
 {
     m_wedge->setValue(m_model->strokeWidth());
-    setVisible(wanted(*m_model));
+    if (wanted(*m_model)) {
+        if (m_leaving)
+            m_leaving->stop();
+        show();
+    } else if (!m_leaving) {
+        hide();
+    }
     update();
     m_colorButton->update();
     for (PlainButton *cell : std::as_const(m_styleCells))
         cell->update();
+}
+
+// The chooser does the choosing; the swatch only shows the model's colour.
+void ArrowOptionsPanel::toggleColorChooser()
+{
+    if (!m_colorPopover) {
+        auto *chooser = new ColorChooser(m_model);
+        m_colorPopover = new Popover(chooser, m_colorButton, Popover::Side::below);
+        connect(chooser, &ColorChooser::dismissRequested, m_colorPopover, &QWidget::close);
+    }
+    m_colorPopover->toggle();
+}
+
+void ArrowOptionsPanel::leave()
+{
+    const int duration = Motion::duration(leaveMs);
+    if (duration == 0 || isHidden() || m_leaving)
+        return;
+    auto *fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    const QPoint home = pos();
+    m_leaving = new QVariantAnimation(this);
+    m_leaving->setDuration(duration);
+    m_leaving->setEasingCurve(QEasingCurve::OutCubic);
+    m_leaving->setStartValue(0.0);
+    m_leaving->setEndValue(1.0);
+    connect(m_leaving, &QVariantAnimation::valueChanged, this, [this, fade, home](const QVariant &progress) {
+        const qreal t = progress.toReal();
+        fade->setOpacity(1 - t);
+        move(home - QPoint(0, qRound(t * leaveRise)));
+    });
+    // Stopped early, when the bar is wanted again, it stays; run out, it hides.
+    connect(m_leaving, &QAbstractAnimation::stateChanged, this, [this, home](QAbstractAnimation::State state) {
+        if (state != QAbstractAnimation::Stopped)
+            return;
+        setGraphicsEffect(nullptr);
+        move(home);
+        if (!wanted(*m_model))
+            hide();
+    });
+    m_leaving->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ArrowOptionsPanel::paintEvent(QPaintEvent *)

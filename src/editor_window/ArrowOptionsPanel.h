@@ -3,6 +3,8 @@
 #include "document/ArrowStyle.h"
 #include "document/Document.h"
 
+#include "editor_window/Popover.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +13,7 @@
 
 class EditorModel;
 class PlainButton;
+class QVariantAnimation;
 class WedgeSlider;
 
 // The floating bar of the arrow tool, on glass: a button that hides it, the colour swatch that
@@ -36,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void makeCloseButton();
+    void makeColorButton();
     void buildStyleGroup();
     PlainButton *makeStyleCell(ArrowStyle style);
     void sync();
@@ -44,6 +49,9 @@ private:
     void editWidth(qreal width);
     void finishWidthGesture();
     void pickStyle(ArrowStyle style);
+    void toggleColorChooser();
+    // Fades the bar out while it slides up, then hides it.
+    void leave();
 
     EditorModel *m_model;
     PlainButton *m_closeButton;
@@ -52,6 +60,8 @@ private:
     QWidget *m_styleGroup = nullptr;
     QWidget *m_divider = nullptr;
     QList<PlainButton *> m_styleCells;
+    QPointer<QVariantAnimation> m_leaving;
+    QPointer<Popover> m_colorPopover;
     // The document as the wedge's gesture found it.
     std::optional<Document> m_gestureStart;
 };

@@ -10,6 +10,7 @@
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/InfoPanel.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/PalettePositionMenu.h"
 #include "editor_window/PlainButton.h"
 #include "editor_window/Popover.h"
 #include "editor_window/SymbolGlyph.h"
@@ -59,14 +60,14 @@ std::function<void()> reaching(QPointer<EditorWindowController> controller, void
 EditorBar::Commands EditorBar::commandsOf(EditorWindowController *controller)
 {
     const QPointer<EditorWindowController> held(controller);
-    return {reaching(held, &EditorWindowController::editorUndo),
-            reaching(held, &EditorWindowController::editorRedo),
-            reaching(held, &EditorWindowController::copy),
-            reaching(held, &EditorWindowController::quickSave),
-            reaching(held, &EditorWindowController::editorInsertImage),
-            reaching(held, &EditorWindowController::pin),
-            reaching(held, &EditorWindowController::extractText),
-            reaching(held, &EditorWindowController::saveAs)};
+    return {.undo = reaching(held, &EditorWindowController::editorUndo),
+            .redo = reaching(held, &EditorWindowController::editorRedo),
+            .copy = reaching(held, &EditorWindowController::copy),
+            .quickSave = reaching(held, &EditorWindowController::quickSave),
+            .insertImage = reaching(held, &EditorWindowController::editorInsertImage),
+            .pin = reaching(held, &EditorWindowController::pin),
+            .extractText = reaching(held, &EditorWindowController::extractText),
+            .saveAs = reaching(held, &EditorWindowController::saveAs)};
 }
 
 EditorBar::EditorBar(EditorModel *model, HoverInfo *hover, Commands commands, QWidget *parent)
@@ -235,6 +236,11 @@ PlainButton *EditorBar::makePaletteToggle()
         this);
     connect(m_paletteToggle, &QAbstractButton::clicked, this,
             [this] { m_model->setToolbarHidden(!m_model->toolbarHidden()); });
+
+    m_paletteToggle->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *menu = new PalettePositionMenu(m_model, m_paletteToggle);
+    connect(m_paletteToggle, &QWidget::customContextMenuRequested, menu,
+            [this, menu](QPoint at) { menu->popup(m_paletteToggle->mapToGlobal(at)); });
     return m_paletteToggle;
 }
 

@@ -16,24 +16,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <cmath>
-
 namespace {
 
 // How far each further inserted picture lies right of and below the one before, in points of
 // the captured screen.
 constexpr qreal cascadeStep = 24;
-// Source scales beyond this come from resolutions no screen has; such a file would otherwise
-// be inserted as a speck.
-constexpr qreal largestSourceScale = 8;
-
-// The picture's pixels per point: its resolution over 72 dpi, for files finer than 100 dpi.
-qreal sourceScale(std::optional<qreal> dotsPerInch)
-{
-    if (!dotsPerInch || !std::isfinite(*dotsPerInch) || *dotsPerInch <= 100)
-        return 1;
-    return std::min(std::round(*dotsPerInch / 72), largestSourceScale);
-}
 
 QString insertFilter()
 {
@@ -117,7 +104,7 @@ void EditorWindowController::insertImageFiles(const QStringList &paths)
             unreadable = true;
             continue;
         }
-        m_model->insertImage(picture->image, center, sourceScale(picture->dotsPerInch));
+        m_model->insertImage(picture->image, center, picture->pixelScale());
         center += QPointF(step, step);
     }
     if (unreadable)

@@ -29,6 +29,7 @@ void run(const QString &outputDirectory)
     exportSample(run);
     undoAndCrop(run);
     copyToClipboard(run);
+    colorChooserSnapshot(run);
     fileNames(run);
     settingsRoundTrip(run);
     preferencesSnapshot(run);

@@ -1,7 +1,9 @@
 #include "selftest/SelfTestRun.h"
 
 #include "capture/OCR.h"
+#include "document/Color.h"
 #include "editor/EditorModel.h"
+#include "editor_window/ColorChooser.h"
 #include "selftest/SelfTestSamples.h"
 #include "services/Clipboard.h"
 #include "services/Exporter.h"
@@ -150,6 +152,14 @@ void preferencesSnapshot(const SelfTestRun &run)
 {
     PreferencesView view;
     snapshot(run, view, QSize(580, 760), QStringLiteral("ajustes.png"));
+}
+
+void colorChooserSnapshot(const SelfTestRun &run)
+{
+    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt});
+    ColorChooser chooser(&model);
+    snapshot(run, chooser, chooser.sizeHint(), QStringLiteral("color-chooser.png"));
+    run.note(QStringLiteral("Color inicial: ") + hexString(model.color()));
 }
 
 } // namespace SelfTest

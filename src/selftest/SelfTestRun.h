@@ -34,6 +34,8 @@ void recognizeSample(const SelfTestRun &run);
 void exportSample(const SelfTestRun &run);
 void undoAndCrop(const SelfTestRun &run);
 void copyToClipboard(const SelfTestRun &run);
+// The colour chooser of a fresh editor, drawn at its fitting size, and the colour it starts with.
+void colorChooserSnapshot(const SelfTestRun &run);
 void fileNames(const SelfTestRun &run);
 void settingsRoundTrip(const SelfTestRun &run);
 // Snapshots of the preferences view, as a user first sees it.

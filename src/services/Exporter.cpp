@@ -97,6 +97,12 @@ QString fittedTitle(const QString& title, qsizetype fixedBytes)
     return title.left(cut);
 }
 
+// 72 dpi per unit of pixel scale; a scale that is not positive cannot be recorded and counts as 1.
+int dotsPerMetre(qreal pixelScale)
+{
+    return qRound(72.0 * (pixelScale > 0 ? pixelScale : 1.0) / 0.0254);
+}
+
 QString numberedName(const QString& name, int number)
 {
     return QString(name).replace(kPng, QStringLiteral(" (%1)%2").arg(number).arg(kPng));
@@ -183,19 +189,17 @@ std::optional<QImage> render(const Document& document, const BeautifySettings& b
 
 QImage withResolution(const QImage& image, qreal pixelScale)
 {
-    // Qt would otherwise record 96 dpi; a scale that is not positive cannot be recorded.
-    const qreal scale = pixelScale > 0 ? pixelScale : 1.0;
-    const int dotsPerMetre = qRound(72.0 * scale / 0.0254);
+    // Qt would otherwise record 96 dpi.
     QImage tagged = image;
-    tagged.setDotsPerMeterX(dotsPerMetre);
-    tagged.setDotsPerMeterY(dotsPerMetre);
+    tagged.setDotsPerMeterX(dotsPerMetre(pixelScale));
+    tagged.setDotsPerMeterY(dotsPerMetre(pixelScale));
     return tagged;
 }
 
 std::optional<QByteArray> pngData(const QImage& image, qreal pixelScale)
 {
-    const QImage tagged = withResolution(image, pixelScale);
-    return PngEncoder::encode(tagged, tagged.dotsPerMeterX());
+    // Tagging the image itself would copy every pixel of a shared one.
+    return PngEncoder::encode(image, dotsPerMetre(pixelScale));
 }
 
 bool write(const QImage& image, qreal pixelScale, const QString& path, QString* error)

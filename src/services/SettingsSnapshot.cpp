@@ -81,11 +81,15 @@ public:
     bool boolean(const QString &key) { return take(key, &QJsonValue::isBool).toBool(); }
     QString string(const QString &key) { return take(key, &QJsonValue::isString).toString(); }
     double number(const QString &key) { return take(key, &QJsonValue::isDouble).toDouble(); }
-    // A whole number that a 64-bit integer holds.
+    // A whole number that a 64-bit integer holds. Integers are taken as they are: through a
+    // double the largest ones would no longer fit.
     qint64 integer(const QString &key)
     {
-        const double value = take(key, &QJsonValue::isDouble).toDouble();
-        const bool whole = std::trunc(value) == value && std::abs(value) < 9.2e18;
+        const QVariant number = take(key, &QJsonValue::isDouble).toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return number.toLongLong();
+        const double value = number.toDouble();
+        const bool whole = std::trunc(value) == value && value >= -0x1p63 && value < 0x1p63;
         check(key, whole);
         return whole ? qint64(value) : 0;
     }
@@ -152,13 +156,12 @@ std::optional<Settings::Snapshot> Settings::Snapshot::fromJson(const QByteArray 
         fail(error, QStringLiteral("El archivo no contiene JSON válido (error en la posición %1).").arg(parse.offset));
         return std::nullopt;
     }
-    // Another program's JSON is told apart first, by its "app", so its message is the clear one.
-    const QJsonObject object = document.object();
-    if (!document.isObject() || object.value(QStringLiteral("app")).toString() != QLatin1String("Vantrope")) {
-        fail(error, notOurs);
+    if (!document.isObject()) {
+        fail(error, QStringLiteral("El archivo no contiene un objeto JSON."));
         return std::nullopt;
     }
 
+    const QJsonObject object = document.object();
     Reader read(object);
     Snapshot s;
     s.app = read.string(QStringLiteral("app"));
@@ -180,6 +183,10 @@ std::optional<Settings::Snapshot> Settings::Snapshot::fromJson(const QByteArray 
     s.gradient = read.integer(QStringLiteral("gradient"));
     if (!read.wrong().isEmpty()) {
         fail(error, QStringLiteral("Al archivo le falta «%1» o no tiene el tipo esperado.").arg(read.wrong()));
+        return std::nullopt;
+    }
+    if (s.app != QLatin1String("Vantrope")) {
+        fail(error, notOurs);
         return std::nullopt;
     }
     return s;

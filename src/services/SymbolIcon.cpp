@@ -37,6 +37,7 @@ constexpr std::array symbols{
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
     Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"pencil.tip", "document-edit"},
     Symbol{"arrow.uturn.backward", "edit-undo"},
     Symbol{"arrow.uturn.forward", "edit-redo"},
     Symbol{"trash", "edit-delete"},

@@ -11,6 +11,8 @@
 #include <functional>
 
 class AboutDialog;
+class CaptureFlow;
+class EditorWindowController;
 class PreferencesWindow;
 class QMenu;
 class QSystemTrayIcon;
@@ -42,11 +44,14 @@ public:
 
     // The capture flow.
     void perform(CaptureAction action);
+    CaptureFlow &captureFlow();
     void openImageFile(const QString &path);
     void openEditor(const CaptureResult &shot);
     // Back to accessory when no editor is open and the preferences window is not visible.
     void updateActivationPolicy();
     ActivationPolicy activationPolicy() const { return m_activationPolicy; }
+    // The open editors, oldest first.
+    const QList<EditorWindowController *> &editors() const { return m_editors; }
 
     // Grabs the five capture hot keys again with the current preset.
     void registerShortcuts();
@@ -92,4 +97,6 @@ private:
     PreferencesWindow *m_preferences = nullptr;
     QPointer<AboutDialog> m_about;
     ActivationPolicy m_activationPolicy = ActivationPolicy::accessory;
+    CaptureFlow *m_captureFlow = nullptr;
+    QList<EditorWindowController *> m_editors;
 };

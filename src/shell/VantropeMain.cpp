@@ -1,15 +1,14 @@
 #include "shell/VantropeMain.h"
 
+#include "platform/dbus/SingleInstance.h"
 #include "platform/x11/DisplayProbe.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QFileInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -69,14 +68,21 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
 
-    // Qt's own texts (dialog buttons, key names in menus) in Spanish, like everything else.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // A second launch hands its file, or only a reopen, to the running program. A self-test
+    // run stands apart.
+    SingleInstance instance;
+    if (!CommandLine::valueAfter(arguments, u"--selftest") && !instance.claim()) {
+        const auto file = CommandLine::valueAfter(arguments, u"--open");
+        if (SingleInstance::forward(file ? QFileInfo(*file).absoluteFilePath() : QString()))
+            return 0;
+        complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
+    }
 
     AppDelegate delegate(arguments);
     delegate.setSelfTestRunner(std::move(runSelfTest));
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
+                     [&delegate](const QString &path) { delegate.open({path}); });
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

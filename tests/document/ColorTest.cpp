@@ -111,6 +111,9 @@ void ColorTest::contrasting_data()
     // The threshold is strict: luminance 0.74 itself keeps white text.
     QTest::newRow("grey at 0.7412") << "#BDBDBD" << true << 0.7412;
     QTest::newRow("grey at 0.7373") << "#BCBCBC" << false << 0.7373;
+    // Exactly 0.74 in double precision; single-precision components put it just above.
+    QTest::newRow("green at 0.74") << "#15F769" << false << 0.74;
+    QTest::newRow("aqua at 0.74") << "#37E3CB" << false << 0.74;
 }
 
 void ColorTest::contrasting()
@@ -121,6 +124,9 @@ void ColorTest::contrasting()
     const QColor color = colorFromHex(background).value();
     QVERIFY2(qAbs(::luminance(color) - luminance) < 0.0001, qPrintable(QString::number(::luminance(color))));
     QCOMPARE(::hexString(::contrasting(color)), darkText ? "#1F2328" : "#FFFFFF");
+    // The same arithmetic as the text glow's 0.62 threshold meets.
+    const double exact = 0.2126 * (color.red() / 255.0) + 0.7152 * (color.green() / 255.0) + 0.0722 * (color.blue() / 255.0);
+    QCOMPARE(::luminance(color), exact);
 }
 
 void ColorTest::namedColors()

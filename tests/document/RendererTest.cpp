@@ -192,16 +192,23 @@ private slots:
 
     // Around an opaque image the frame's shadow is the soft shadow alone, as a full-resolution
     // shadow cast by the image's shape would leave it, with no dark rim along the image's edge.
+    // The reduced-resolution layer must still land at the full offset: at pixel scale 1.5, 2
+    // and 3 a rounded offset put it up to 2 device pixels off.
     void shadowMeetsTheImageWithoutARim_data()
     {
         QTest::addColumn<qreal>("zoom");
-        QTest::newRow("1") << 1.0;
-        QTest::newRow("3") << 3.0;
+        QTest::addColumn<qreal>("pixelScale");
+        QTest::newRow("zoom 1") << 1.0 << 1.0;
+        QTest::newRow("zoom 3") << 3.0 << 1.0;
+        QTest::newRow("pixel scale 1.5") << 1.0 << 1.5;
+        QTest::newRow("pixel scale 2") << 1.0 << 2.0;
+        QTest::newRow("pixel scale 3") << 1.0 << 3.0;
     }
     void shadowMeetsTheImageWithoutARim()
     {
         QFETCH(qreal, zoom);
-        const Document d = documentOf(QSize(200, 120), Qt::white);
+        QFETCH(qreal, pixelScale);
+        const Document d = documentOf(QSize(200, 120), Qt::white, pixelScale);
         const BeautifySettings b = frame(-1, true, false);
         const QImage rendered = render(d, b, {}, zoom);
 
@@ -212,8 +219,9 @@ private slots:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(zoom, zoom);
         QPainterPath shape;
-        shape.addRoundedRect(image, 14, 14);
-        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), QPointF(0, 14 * zoom), 44 * zoom};
+        shape.addRoundedRect(image, 14 * pixelScale, 14 * pixelScale);
+        const qreal device = zoom * pixelScale;
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), QPointF(0, 14 * device), 44 * device};
         shadow.draw(painter, image, [&shape](QPainter &p) { p.fillPath(shape, Qt::black); });
         painter.end();
 
@@ -224,6 +232,32 @@ private slots:
                 if (!QRectF(x, y, 1, 1).intersects(covered))
                     most = std::max(most, qAbs(qAlpha(rendered.pixel(x, y)) - qAlpha(expected.pixel(x, y))));
         QVERIFY2(most <= 4, qPrintable(QString::number(most)));
+
+        // Where the shadow lies: the vertical shift of the expected shadow, in quarter pixels,
+        // that best fits the middle column above and below the image (away from its edges,
+        // where the expected image holds the shape itself).
+        const int x = rendered.width() / 2;
+        const QRectF edges = covered.adjusted(0, -4, 0, 4);
+        const auto alpha = [&](const QImage &in, qreal y) {
+            const int y0 = int(std::floor(y));
+            const qreal t = y - y0;
+            const auto at = [&](int row) { return qAlpha(in.pixel(x, std::clamp(row, 0, in.height() - 1))); };
+            return (1 - t) * at(y0) + t * at(y0 + 1);
+        };
+        qreal bestShift = 0;
+        qreal bestError = std::numeric_limits<qreal>::max();
+        for (qreal shift = -3; shift <= 3; shift += 0.25) {
+            qreal error = 0;
+            for (int y = 4; y < rendered.height() - 4; ++y)
+                if (!QRectF(x, y, 1, 1).intersects(edges))
+                    error += std::pow(qAlpha(rendered.pixel(x, y)) - alpha(expected, y - shift), 2);
+            if (error < bestError) {
+                bestError = error;
+                bestShift = shift;
+            }
+        }
+        // The reduced-resolution layer's own blur leaves a fraction of a pixel.
+        QVERIFY2(std::abs(bestShift) <= 1, qPrintable(QStringLiteral("%1 px off").arg(bestShift)));
     }
 
     void borderOnTop()

@@ -4,7 +4,10 @@
 #include "editor/EditorModel.h"
 #include "editor_window/ArrowOptionsPanel.h"
 #include "editor_window/ArrowStyleIcon.h"
+#include "editor_window/ColorChooser.h"
+#include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
+#include "editor_window/Popover.h"
 #include "editor_window/WedgeSlider.h"
 #include "services/Settings.h"
 
@@ -75,6 +78,7 @@ private slots:
     void showsForTheArrowToolOnly_data();
     void showsForTheArrowToolOnly();
     void closeButtonHidesUntilTheToolComesBack();
+    void closingFadesOutUnlessTheBarIsWantedAgain();
     void widthDrag_data();
     void widthDrag();
     void widthDragWritesOnlyNewSteps();
@@ -82,13 +86,14 @@ private slots:
     void styleButtonLeavesOtherKinds();
     void selectedStyleIsBrandColoured();
     void swatchShowsTheModelsColour();
+    void swatchOpensAndClosesTheColourChooser();
     void outlineGlyphVertices();
 
 private:
     PrivateSettingsStore m_store;
 };
 
-void ArrowOptionsPanelTest::initTestCase() { QVERIFY(Settings::shared().strokeWidth() > 0); }
+void ArrowOptionsPanelTest::initTestCase() { Motion::setEnabled(false); }
 
 void ArrowOptionsPanelTest::init()
 {
@@ -179,6 +184,32 @@ void ArrowOptionsPanelTest::closeButtonHidesUntilTheToolComesBack()
     bar.model->setTool(Tool::rectangle);
     bar.model->setTool(Tool::arrow);
     Bar::settle();
+    QVERIFY(bar.panel->isVisible());
+}
+
+void ArrowOptionsPanelTest::closingFadesOutUnlessTheBarIsWantedAgain()
+{
+    Motion::setEnabled(true);
+    const auto animationsOff = qScopeGuard([] { Motion::setEnabled(false); });
+    Bar bar;
+    const QPoint home = bar.panel->pos();
+    PlainButton *close = bar.button(QStringLiteral("Cerrar opciones de flecha"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    Bar::settle();
+    QVERIFY2(bar.panel->isVisible(), "fading out");
+    QTRY_VERIFY(!bar.panel->isVisible());
+    QCOMPARE(bar.panel->pos(), home);
+    QVERIFY(!bar.panel->graphicsEffect());
+
+    bar.model->setShowArrowOptions(true);
+    Bar::settle();
+    QTest::mouseClick(close, Qt::LeftButton);
+    bar.model->setShowArrowOptions(true);
+    Bar::settle();
+    QVERIFY(bar.panel->isVisible());
+    QVERIFY(!bar.panel->graphicsEffect());
+    QCOMPARE(bar.panel->pos(), home);
+    QTest::qWait(250);
     QVERIFY(bar.panel->isVisible());
 }
 
@@ -305,6 +336,32 @@ void ArrowOptionsPanelTest::swatchShowsTheModelsColour()
     Bar::settle();
     const QImage swatch = grabbed(bar.button(QStringLiteral("Color de la flecha")));
     QCOMPARE(QColor(swatch.pixel(15, 15)), QColor(0x12, 0x9a, 0x3c));
+}
+
+// Clicked twice through the window system, the swatch opens the chooser and closes it again;
+// a colour picked there shows on the swatch at once.
+void ArrowOptionsPanelTest::swatchOpensAndClosesTheColourChooser()
+{
+    Bar bar;
+    PlainButton *swatch = bar.button(QStringLiteral("Color de la flecha"));
+    auto click = [&] {
+        QTest::mouseClick(bar.host.windowHandle(), Qt::LeftButton, {}, swatch->mapTo(&bar.host, swatch->rect().center()));
+    };
+    click();
+    auto *popover = swatch->findChild<Popover *>();
+    QVERIFY(popover);
+    QVERIFY(popover->isVisible());
+    auto *chooser = popover->findChild<ColorChooser *>();
+    QVERIFY(chooser);
+    chooser->pick(QColor(0x20, 0x40, 0xe0));
+    Bar::settle();
+    QCOMPARE(QColor(grabbed(swatch).pixel(15, 15)), QColor(0x20, 0x40, 0xe0));
+    click();
+    QVERIFY(!popover->isVisible());
+    click();
+    QVERIFY(popover->isVisible());
+    emit chooser->dismissRequested();
+    QVERIFY(!popover->isVisible());
 }
 
 void ArrowOptionsPanelTest::outlineGlyphVertices()

@@ -8,12 +8,14 @@
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/InfoPanel.h"
 #include "editor_window/Motion.h"
+#include "editor_window/PalettePositionMenu.h"
 #include "editor_window/Popover.h"
 #include "services/HUDView.h"
 #include "services/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
@@ -99,6 +101,7 @@ private slots:
     void readoutTexts();
     void colorButtonCopiesTheHexText();
     void paletteToggle();
+    void paletteToggleMenuDocksThePalette();
     void beautifyButtonShowsTheFirstGradient();
     void beautifyButtonTogglesThePopover();
     void titleStaysClearOfTheButtons();
@@ -314,6 +317,25 @@ void EditorBarTest::paletteToggle()
     QCOMPARE(toggle->toolTip(), QStringLiteral("Ocultar herramientas (Tab)"));
     const QColor shown = grabbed(toggle).pixel(3, 13);
     QVERIFY2(std::abs(shown.blue() - shown.green()) < 6, qPrintable(shown.name()));
+}
+
+void EditorBarTest::paletteToggleMenuDocksThePalette()
+{
+    Bar bar;
+    bar.model->setPaletteEdge(PaletteEdge::bottom);
+    QAbstractButton *toggle = bar.button(QStringLiteral("Ocultar herramientas (Tab)"));
+    QContextMenuEvent secondary(QContextMenuEvent::Mouse, toggle->rect().center(),
+                                toggle->mapToGlobal(toggle->rect().center()));
+    QApplication::sendEvent(toggle, &secondary);
+    auto *menu = toggle->findChild<PalettePositionMenu *>();
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->edgeActions().first()->isChecked());
+    menu->edgeActions()[2]->trigger();
+    menu->close();
+    QCOMPARE(bar.model->paletteEdge(), PaletteEdge::left);
+    menu->visibilityAction()->trigger();
+    QVERIFY(bar.model->toolbarHidden());
 }
 
 // The button stands for the frame, not for its background: gradient 0 whichever one is chosen.

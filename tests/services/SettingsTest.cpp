@@ -402,6 +402,8 @@ void SettingsTest::importNormalises_data()
     QTest::newRow("gradient -5") << "gradient" << QJsonValue(-5) << QJsonValue(-1);
     QTest::newRow("gradient 12") << "gradient" << QJsonValue(12) << QJsonValue(9);
     QTest::newRow("gradient 3.0") << "gradient" << QJsonValue(3.0) << QJsonValue(3);
+    QTest::newRow("largest gradient") << "gradient" << QJsonValue(std::numeric_limits<qint64>::max()) << QJsonValue(9);
+    QTest::newRow("smallest gradient") << "gradient" << QJsonValue(std::numeric_limits<qint64>::min()) << QJsonValue(-1);
     QTest::newRow("unknown after capture") << "afterCapture" << QJsonValue("nada") << QJsonValue("editor");
     QTest::newRow("unknown arrow style") << "arrowStyle" << QJsonValue("Sketch") << QJsonValue("sketch");
     QTest::newRow("unknown edge") << "paletteEdge" << QJsonValue("middle") << QJsonValue("bottom");
@@ -480,10 +482,16 @@ void SettingsTest::badFilesChangeNothing_data()
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("not JSON") << QByteArray("autoCopy = false") << QString();
     QTest::newRow("cut short") << QJsonDocument(good).toJson().left(200) << QString();
-    QTest::newRow("array") << QByteArray("[1, 2]") << notOurs;
-    QTest::newRow("another program's") << QByteArray("{\"name\": \"paquete\", \"autoCopy\": false}") << notOurs;
+    // Decoding comes first: only a file that decodes is told apart by its "app".
+    const QString noApp = QStringLiteral("Al archivo le falta «app» o no tiene el tipo esperado.");
+    QJsonObject withoutApp = good;
+    withoutApp.remove("app");
+    QTest::newRow("array") << QByteArray("[1, 2]") << QStringLiteral("El archivo no contiene un objeto JSON.");
+    QTest::newRow("another program's") << QByteArray("{\"name\": \"paquete\", \"autoCopy\": false}")
+                                       << noApp;
+    QTest::newRow("no app") << QJsonDocument(withoutApp).toJson() << noApp;
     QTest::newRow("app in other case") << with("app", "vantrope") << notOurs;
-    QTest::newRow("app not text") << with("app", 1) << notOurs;
+    QTest::newRow("app not text") << with("app", 5) << noApp;
     QTest::newRow("no gradient") << QJsonDocument(withoutGradient).toJson() << QString();
     QTest::newRow("null") << with("playSound", QJsonValue::Null) << QString();
     QTest::newRow("number for a Boolean") << with("handwritten", 1) << QString();

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ImageFile {
 
 namespace {
@@ -20,6 +23,14 @@ constexpr qint64 largestPixelCount = qint64(allocationLimitMB) * 1024 * 1024 / 4
 constexpr qint64 headLength = 1 << 20;
 
 } // namespace
+
+qreal Picture::pixelScale() const
+{
+    constexpr qreal largest = 8;
+    if (!dotsPerInch || !std::isfinite(*dotsPerInch) || *dotsPerInch <= 100)
+        return 1;
+    return std::min(std::round(*dotsPerInch / 72), largest);
+}
 
 std::optional<Picture> read(const QString &path)
 {

@@ -1,7 +1,8 @@
 #include "platform/x11/Compositor.h"
 
+#include "platform/x11/QtConnection.h"
+
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
@@ -27,20 +28,16 @@ int screenNumber()
 
 bool Compositor::isActive()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = QtConnection::get();
     if (!connection)
         return false;
 
     // A compositing manager owns the selection _NET_WM_CM_S<screen> (EWMH).
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber());
-    const xcb_intern_atom_cookie_t atomCookie =
-        xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData());
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
-    if (!atom)
+    const xcb_atom_t atom = QtConnection::atom(connection, name.constData());
+    if (atom == XCB_ATOM_NONE)
         return false;
-    const xcb_get_selection_owner_cookie_t ownerCookie = xcb_get_selection_owner(connection, atom->atom);
+    const xcb_get_selection_owner_cookie_t ownerCookie = xcb_get_selection_owner(connection, atom);
     const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(connection, ownerCookie, nullptr), &std::free);
     return owner && owner->owner != XCB_NONE;

@@ -1,6 +1,7 @@
 #include "platform/x11/InputGrab.h"
 
-#include <QGuiApplication>
+#include "platform/x11/QtConnection.h"
+
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -9,12 +10,6 @@
 #include <memory>
 
 namespace {
-
-xcb_connection_t *connection()
-{
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 template <typename Reply>
 bool succeeded(Reply *reply)
@@ -29,7 +24,7 @@ namespace InputGrab {
 
 bool grab(QWindow *window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtConnection::get();
     if (!c)
         return true;
     const auto id = xcb_window_t(window->winId());
@@ -45,7 +40,7 @@ bool grab(QWindow *window)
 
 void release()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = QtConnection::get();
     if (!c)
         return;
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);

@@ -1,5 +1,6 @@
 #include "platform/x11/SegmentPool.h"
 
+#include "platform/x11/Pages.h"
 #include "platform/x11/X11Error.h"
 
 #include <sys/ipc.h>
@@ -44,6 +45,8 @@ SegmentPool::Segment SegmentPool::take(qsizetype size)
         throw X11Error(QStringLiteral("No hay memoria compartida para la captura."));
     }
     segment.memory = static_cast<uchar*>(memory);
+    // The server would fault in and zero the fresh pages one by one as it writes the first frame.
+    Pages::populate(memory, size);
     segment.attached = xcb_generate_id(m_connection);
     xcb_generic_error_t* error =
         xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment.attached, segment.id, 0));

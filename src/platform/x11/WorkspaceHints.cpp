@@ -1,6 +1,7 @@
 #include "platform/x11/WorkspaceHints.h"
 
-#include <QGuiApplication>
+#include "platform/x11/QtConnection.h"
+
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -16,13 +17,7 @@ constexpr uint32_t netWmStateAdd = 1;
 // Source indication: a normal application.
 constexpr uint32_t fromApplication = 1;
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using QtConnection::atom;
 
 xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
@@ -51,8 +46,7 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 
 void WorkspaceHints::showOnAllWorkspaces(QWindow *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = QtConnection::get();
     if (!connection || !window)
         return;
     const auto id = xcb_window_t(window->winId());

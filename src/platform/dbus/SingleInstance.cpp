@@ -1,0 +1,68 @@
+#include "platform/dbus/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QTimer>
+
+namespace {
+
+const QString serviceName = QStringLiteral("app.vantrope.Vantrope");
+const QString objectPath = QStringLiteral("/app/vantrope/Vantrope");
+const QString interfaceName = QStringLiteral("app.vantrope.Vantrope");
+constexpr int answerTimeoutMs = 3000;
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (!m_owner)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(objectPath);
+    bus.unregisterService(serviceName);
+}
+
+bool SingleInstance::claim()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return true;
+    // The object first, so a launch that finds the name can always reach it.
+    if (!bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableInvokables))
+        return true;
+    const auto reply = bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    m_owner = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    if (!m_owner)
+        bus.unregisterObject(objectPath);
+    return m_owner;
+}
+
+bool SingleInstance::forward(const QString &path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+                                                       path.isEmpty() ? QStringLiteral("Reopen") : QStringLiteral("Open"));
+    if (!path.isEmpty())
+        call << path;
+    return bus.call(call, QDBus::Block, answerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+// The caller gets its answer at once; the request runs on the next turn of the event loop.
+void SingleInstance::Open(const QString &path)
+{
+    QTimer::singleShot(0, this, [this, path] { emit openRequested(path); });
+}
+
+void SingleInstance::Reopen()
+{
+    QTimer::singleShot(0, this, [this] { emit reopenRequested(); });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// One running program per session: the first process owns a name on the session bus, and a
+// later launch hands its request to that process instead of starting a second tray item
+// (whose hot keys would all be taken).
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.vantrope.Vantrope")
+
+public:
+    explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process now owns the name, or when there is no session bus: it then runs alone.
+    bool claim();
+    // Asks the owner to open `path` (absolute), or only to show itself when `path` is empty;
+    // false when no owner answered.
+    static bool forward(const QString &path);
+
+signals:
+    void openRequested(const QString &path);
+    void reopenRequested();
+
+public slots:
+    // Called over the bus by a later launch.
+    Q_SCRIPTABLE void Open(const QString &path);
+    Q_SCRIPTABLE void Reopen();
+
+private:
+    bool m_owner = false;
+};

@@ -1,0 +1,230 @@
+#include "shell/CaptureFlow.h"
+
+#include "capture/ScreenCapture.h"
+#include "document/Color.h"
+#include "platform/sound/CanberraSound.h"
+#include "platform/x11/X11Permission.h"
+#include "platform/x11/X11Session.h"
+#include "platform/x11/X11WindowActivation.h"
+#include "services/Clipboard.h"
+#include "services/Exporter.h"
+#include "services/HUD.h"
+#include "services/Settings.h"
+
+#include <QFuture>
+
+namespace {
+
+const QString doneSymbol = QStringLiteral("checkmark.circle.fill");
+const QString failedSymbol = QStringLiteral("xmark.octagon");
+
+} // namespace
+
+CaptureFlow::Platform CaptureFlow::Platform::system()
+{
+    return {[] { return X11Session::open(); }, &X11Permission::instance(), &OCR::recognize,
+            &CanberraSound::instance(), &X11WindowActivation::instance()};
+}
+
+CaptureFlow::CaptureFlow(Settings &settings, Platform platform, EditorOpener openEditor, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_platform(std::move(platform))
+    , m_openEditor(std::move(openEditor))
+{
+}
+
+CaptureFlow::~CaptureFlow()
+{
+    delete m_overlay;
+}
+
+void CaptureFlow::perform(CaptureAction action)
+{
+    // Also while the screens are being frozen, before the overlay exists: a double press or a
+    // second trigger must not stack a second overlay.
+    if (m_inFlight || m_overlay)
+        return;
+    if (!ScreenCapture::ensurePermission(*m_platform.permission))
+        return;
+    if (m_thumbnail)
+        m_thumbnail->close(false);
+    m_previousWindow = m_platform.windows->frontmostOtherWindow();
+    m_inFlight = true;
+    if (const std::optional<OverlayMode> mode = overlayMode(action))
+        freezeAndSelect(*mode);
+    else
+        captureFullScreen();
+}
+
+void CaptureFlow::captureFullScreen()
+{
+    ScreenCapture::captureDisplayUnderMouse(m_platform.openSession).then(this, [this](QFuture<CaptureResult> done) {
+        try {
+            const CaptureResult shot = done.result();
+            endCapture();
+            deliver(shot);
+        } catch (const std::exception &error) {
+            report(error);
+        }
+    });
+}
+
+void CaptureFlow::freezeAndSelect(OverlayMode mode)
+{
+    ScreenCapture::freezeAllDisplays(m_platform.openSession).then(this, [this, mode](QFuture<FrozenScreens> done) {
+        FrozenScreens frozen;
+        try {
+            frozen = done.result();
+        } catch (const std::exception &error) {
+            report(error);
+            return;
+        }
+        const QPointer<CaptureFlow> self(this);
+        m_overlay = new CaptureOverlayController(mode, std::move(frozen), [self](const OverlayOutcome &outcome) {
+            if (self)
+                self->overlayFinished(outcome);
+        });
+        m_overlay->show();
+    });
+}
+
+void CaptureFlow::overlayFinished(const OverlayOutcome &outcome)
+{
+    // The completion runs inside one of the overlay's own handlers.
+    if (m_overlay)
+        m_overlay->deleteLater();
+    m_overlay = nullptr;
+
+    switch (outcome.kind) {
+    case OverlayOutcome::Kind::image:
+        endCapture();
+        deliver(outcome.capture);
+        break;
+    case OverlayOutcome::Kind::window:
+        captureWindow(outcome.pickedWindow, outcome.title);
+        break;
+    case OverlayOutcome::Kind::text:
+        endCapture();
+        reactivatePreviousWindow();
+        copyText(outcome.capture.image);
+        break;
+    case OverlayOutcome::Kind::color:
+        endCapture();
+        reactivatePreviousWindow();
+        copyColor(outcome.hex);
+        break;
+    case OverlayOutcome::Kind::cancelled:
+        endCapture();
+        reactivatePreviousWindow();
+        break;
+    }
+}
+
+void CaptureFlow::captureWindow(const WindowInfo &window, const QString &title)
+{
+    ScreenCapture::capture(window, m_platform.openSession).then(this, [this, title](QFuture<CaptureResult> done) {
+        try {
+            CaptureResult shot = done.result();
+            shot.suggestedName = title;
+            endCapture();
+            deliver(shot);
+        } catch (const std::exception &error) {
+            report(error);
+        }
+    });
+}
+
+void CaptureFlow::copyText(const QImage &region)
+{
+    const QPointer<CaptureFlow> self(this);
+    m_platform.recognize(region, [self](std::optional<QString> text) {
+        if (!self)
+            return;
+        if (!text || text->isEmpty()) {
+            HUD::show(QStringLiteral("No se encontró texto"), QStringLiteral("text.magnifyingglass"));
+            return;
+        }
+        Clipboard::copy(*text);
+        const qsizetype lines = text->split(u'\n', Qt::SkipEmptyParts).size();
+        HUD::show(lines == 1 ? QStringLiteral("Texto copiado") : QString::number(lines) + QStringLiteral(" líneas de texto copiadas"),
+                  QStringLiteral("text.viewfinder"));
+    });
+}
+
+void CaptureFlow::copyColor(const QString &hex)
+{
+    Clipboard::copy(hex);
+    HUD::show(QStringLiteral("Color ") + hex + QStringLiteral(" copiado"), QStringLiteral("eyedropper"),
+              colorFromHex(hex));
+}
+
+void CaptureFlow::deliver(const CaptureResult &shot)
+{
+    if (m_settings.playSound())
+        m_platform.sound->play("screen-capture");
+
+    // A failure is told at once; only one toast shows at a time, so no success toast follows it.
+    bool failed = false;
+    bool copied = false;
+    if (m_settings.autoCopy()) {
+        copied = Clipboard::copy(shot.image, shot.pixelScale);
+        if (!copied) {
+            HUD::show(QStringLiteral("No se pudo copiar la imagen"), failedSymbol);
+            failed = true;
+        }
+    }
+    std::optional<QString> savedFile;
+    if (m_settings.autoSave()) {
+        QString error;
+        savedFile = Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
+        if (!savedFile) {
+            HUD::show(QStringLiteral("No se pudo guardar: ") + error, failedSymbol);
+            failed = true;
+        }
+    }
+
+    switch (m_settings.afterCapture()) {
+    case AfterCapture::editor:
+        m_previousWindow.reset();
+        m_openEditor(shot);
+        break;
+    case AfterCapture::thumbnail:
+        reactivatePreviousWindow();
+        showThumbnail(shot, savedFile);
+        break;
+    case AfterCapture::copyOnly:
+        reactivatePreviousWindow();
+        if (failed)
+            break;
+        if (copied)
+            HUD::show(QStringLiteral("Captura copiada"), doneSymbol);
+        else if (savedFile)
+            HUD::show(QStringLiteral("Captura guardada"), doneSymbol);
+        break;
+    }
+}
+
+void CaptureFlow::showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile)
+{
+    auto *thumbnail = new ThumbnailController(shot, savedFile);
+    m_thumbnail = thumbnail;
+    thumbnail->onClose = [self = QPointer<CaptureFlow>(this), thumbnail = QPointer<ThumbnailController>(thumbnail)] {
+        if (self && self->m_thumbnail == thumbnail)
+            self->m_thumbnail = nullptr;
+    };
+    thumbnail->show();
+}
+
+void CaptureFlow::reactivatePreviousWindow()
+{
+    if (m_previousWindow)
+        m_platform.windows->activate(*m_previousWindow);
+    m_previousWindow.reset();
+}
+
+void CaptureFlow::report(const std::exception &error)
+{
+    endCapture();
+    ScreenCapture::report(error, *m_platform.permission);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "capture/CaptureOverlayController.h"
+#include "capture/CaptureResult.h"
+#include "capture/OCR.h"
+#include "platform/x11/CaptureSession.h"
+#include "shell/CaptureAction.h"
+#include "shell/ThumbnailController.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class EventSound;
+class ScreenPermission;
+class Settings;
+class WindowActivation;
+
+// One capture from its trigger to the user seeing the result: the checks, freezing the screens
+// and the selection overlay, what each outcome of the overlay leads to, and the delivery of an
+// image as the settings say (sound, clipboard, capture folder, then editor, thumbnail or toast).
+// The focus goes back to the window that was in front before the capture, except when an editor
+// opens. One capture runs at a time: a trigger while one is under way is ignored. GUI thread only.
+class CaptureFlow : public QObject {
+    Q_OBJECT
+
+public:
+    // What the flow needs of the system; tests pass fakes.
+    struct Platform {
+        SessionOpener openSession;
+        ScreenPermission *permission = nullptr;
+        std::function<void(const QImage &, OCR::Completion)> recognize;
+        EventSound *sound = nullptr;
+        WindowActivation *windows = nullptr;
+
+        // The X server, Tesseract, the sound theme and the window manager.
+        static Platform system();
+    };
+    using EditorOpener = std::function<void(const CaptureResult &)>;
+
+    CaptureFlow(Settings &settings, Platform platform, EditorOpener openEditor, QObject *parent = nullptr);
+    ~CaptureFlow() override;
+
+    // Starts a capture, unless one is under way or the screen may not be read.
+    void perform(CaptureAction action);
+    // Hands a captured image to the user as the settings say.
+    void deliver(const CaptureResult &shot);
+
+    bool isCapturing() const { return m_inFlight; }
+    CaptureOverlayController *overlay() const { return m_overlay; }
+    ThumbnailController *thumbnail() const { return m_thumbnail; }
+    std::optional<quint32> previousWindow() const { return m_previousWindow; }
+
+private:
+    void freezeAndSelect(OverlayMode mode);
+    void captureFullScreen();
+    void overlayFinished(const OverlayOutcome &outcome);
+    void captureWindow(const WindowInfo &window, const QString &title);
+    void copyText(const QImage &region);
+    void copyColor(const QString &hex);
+    void showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile);
+    // Every way a capture ends passes here before its result is handed on.
+    void endCapture() { m_inFlight = false; }
+    void reactivatePreviousWindow();
+    void report(const std::exception &error);
+
+    Settings &m_settings;
+    Platform m_platform;
+    EditorOpener m_openEditor;
+    bool m_inFlight = false;
+    CaptureOverlayController *m_overlay = nullptr;
+    QPointer<ThumbnailController> m_thumbnail;
+    std::optional<quint32> m_previousWindow;
+};

@@ -1,0 +1,124 @@
+#include "../capture/CaptureFixture.h"
+#include "FakeFileViewer.h"
+#include "platform/x11/X11WindowActivation.h"
+#include "shell/ThumbnailController.h"
+#include "shell/ThumbnailPanel.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+quint32 activeWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toUInt();
+}
+
+void activate(quint32 window)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+QString windowProperty(quint32 window, const QString &name)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name});
+}
+
+} // namespace
+
+// The window manager's active window, read and asked for, and the thumbnail beside the user's
+// window, on the X server with openbox and a window of another program.
+class DesktopX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_other.reset(); }
+    void activeWindowOfAnotherProgram();
+    void ownWindowIsNoOtherWindow();
+    void activationBringsTheWindowBack();
+    void thumbnailTakesNoFocusAndShowsOnEveryDesktop();
+
+private:
+    std::unique_ptr<SolidWindows> m_other;
+    quint32 m_otherWindow = 0;
+    std::unique_ptr<QWidget> m_own;
+    QTemporaryDir m_home;
+};
+
+void DesktopX11Test::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+    m_other = std::make_unique<SolidWindows>(
+        QList<SolidWindow>{{QStringLiteral("Otra aplicación"), QColor(0x2B, 0xD6, 0x7B), 0, QRect(200, 200, 400, 300)}});
+    QVERIFY(m_other->ready());
+    m_otherWindow = m_other->windows.first().id;
+    m_own = std::make_unique<QWidget>();
+    m_own->setWindowTitle(QStringLiteral("Propia"));
+    m_own->setGeometry(700, 200, 300, 200);
+    m_own->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_own.get()));
+}
+
+void DesktopX11Test::activeWindowOfAnotherProgram()
+{
+    activate(m_otherWindow);
+    QTRY_COMPARE(X11WindowActivation::instance().frontmostOtherWindow(), std::optional<quint32>(m_otherWindow));
+}
+
+void DesktopX11Test::ownWindowIsNoOtherWindow()
+{
+    activate(quint32(m_own->winId()));
+    QTRY_VERIFY(m_own->isActiveWindow());
+    QCOMPARE(X11WindowActivation::instance().frontmostOtherWindow(), std::nullopt);
+}
+
+void DesktopX11Test::activationBringsTheWindowBack()
+{
+    activate(quint32(m_own->winId()));
+    QTRY_VERIFY(m_own->isActiveWindow());
+    X11WindowActivation::instance().activate(m_otherWindow);
+    QTRY_COMPARE(activeWindow(), m_otherWindow);
+    // A window that has gone is no error.
+    X11WindowActivation::instance().activate(0x7ffffff0);
+    QTest::qWait(100);
+    QCOMPARE(activeWindow(), m_otherWindow);
+}
+
+void DesktopX11Test::thumbnailTakesNoFocusAndShowsOnEveryDesktop()
+{
+    activate(m_otherWindow);
+    QTRY_COMPARE(activeWindow(), m_otherWindow);
+    FakeFileViewer viewer;
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    auto *thumbnail = new ThumbnailController({image, 1, std::nullopt}, std::nullopt, viewer);
+    thumbnail->show();
+    ThumbnailPanel *panel = thumbnail->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QTest::qWait(400);
+    QCOMPARE(activeWindow(), m_otherWindow);
+    QVERIFY(!panel->isActiveWindow());
+    // On every desktop: openbox keeps the desktop "all" (it has no sticky state of its own).
+    QVERIFY(windowProperty(quint32(panel->winId()), QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("4294967295")));
+    thumbnail->close(false);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    DesktopX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DesktopX11Test.moc"
