@@ -57,3 +57,14 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 if [[ $# -eq 0 ]]; then
   bash scripts/selftest.sh "$build/src/vantrope" "$scratch/selftest"
 fi
+
+# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# folder of their own; VANTROPE_SKIP_SANITIZERS=1 leaves them out.
+if [[ -z ${VANTROPE_SKIP_SANITIZERS:-} ]]; then
+  sanitized=${build}-sanitize
+  cmake -S . -B "$sanitized" -G Ninja -DVANTROPE_SANITIZE=ON >/dev/null
+  cmake --build "$sanitized"
+  UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+    ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" "$@"
+fi
