@@ -8,8 +8,7 @@ build=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
   libxcb-xfixes0-dev libxcb-shm0-dev libxcb-ewmh-dev libxcb-icccm4-dev libtesseract-dev libcanberra-dev x11proto-dev
   libpng-dev zlib1g-dev libheif-dev)
 run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng tesseract-ocr-spa
-  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop
-  qt6-translations-l10n)
+  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop)
 tests=(python3 xvfb xauth openbox xdotool xclip x11-xserver-utils x11-utils dbus-daemon dbus-x11 xcompmgr
   imagemagick fonts-dejavu-core trayer)
 

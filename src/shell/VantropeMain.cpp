@@ -8,10 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -70,12 +67,6 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     // The program lives in the tray: closing the last editor must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
-
-    // Qt's own texts (dialog buttons, key names in menus) in Spanish, like everything else.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
 
     // A second launch hands its file, or only a reopen, to the running program. A self-test
     // run stands apart.
