@@ -103,6 +103,13 @@ void pill(const QRectF &rect, const QColor &color, QPainter &ctx)
     ctx.restore();
 }
 
+void dashedStroke(const QPainterPath &path, const QPen &pen, QPainter &ctx)
+{
+    QPainterPath dashes = QPainterPathStroker(pen).createStroke(path);
+    dashes.setFillRule(Qt::WindingFill);
+    ctx.fillPath(dashes, pen.brush());
+}
+
 qreal deviceScale(const QPainter &ctx)
 {
     const QTransform t = ctx.deviceTransform();

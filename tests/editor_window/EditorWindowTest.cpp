@@ -4,6 +4,7 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editor/InlineTextField.h"
+#include "editor_window/CopyImage.h"
 #include "editor_window/EditorWindowController.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
@@ -280,6 +281,15 @@ private slots:
         QCOMPARE(toastText(), QStringLiteral("Copiado al portapapeles"));
     }
 
+    void failedCopySaysSo()
+    {
+        // An image that cannot be encoded: the clipboard keeps what it held.
+        QVERIFY(!copyImageAndTell(QImage(), 1, QStringLiteral("Copiado al portapapeles"),
+                                  QStringLiteral("doc.on.clipboard")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        QCOMPARE(toastText(), QStringLiteral("No se pudo copiar la imagen"));
+    }
+
     void quickSaveWritesIntoTheCaptureFolder()
     {
         Exporter::setClock([] { return QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)); });
@@ -293,6 +303,25 @@ private slots:
         QCOMPARE(saved.pixel(100, 100), editor->model()->renderFinal()->pixel(100, 100));
         QCOMPARE(toastText(), QStringLiteral("Guardado en ") + QDir(m_folder.path()).dirName());
         Exporter::setClock({});
+    }
+
+    void saveAsAsksWhereThenWrites()
+    {
+        auto editor = shownEditor(sampleShot(QSize(300, 200), 2));
+        editor->model()->add(sampleRect());
+        editor->saveAs();
+        auto *dialog = editor->window()->findChild<QFileDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->selectedFiles().front().contains(QStringLiteral("Notas")));
+        const QString path = m_folder.filePath(QStringLiteral("elegido.png"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(300, 200));
+        QCOMPARE(saved.dotsPerMeterX(), qRound(144 / 0.0254));
+        QCOMPARE(saved.pixel(100, 100), editor->model()->renderFinal()->pixel(100, 100));
+        QCOMPARE(toastText(), QStringLiteral("Guardado como elegido.png"));
     }
 
     void quickSaveFailureSaysWhy()
