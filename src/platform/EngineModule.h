@@ -17,10 +17,10 @@ inline QFunctionPointer resolveInEngineModule(const QString &fileName, const QSt
     QString path = QDir(programFolder.filePath(installedDirectory)).filePath(fileName);
     if (!QFileInfo::exists(path))
         path = QDir(buildDirectory).filePath(fileName);
-    // Loaded for the rest of the run: the library object is never told to unload.
-    auto *library = new QLibrary(path);
-    const QFunctionPointer function = library->resolve(symbol);
+    // The module stays loaded for the rest of the run: a QLibrary going away does not unload it.
+    QLibrary library(path);
+    const QFunctionPointer function = library.resolve(symbol);
     if (!function)
-        qWarning().noquote() << "cannot load" << symbol << "from" << path << ":" << library->errorString();
+        qWarning().noquote() << "cannot load" << symbol << "from" << path << ":" << library.errorString();
     return function;
 }
