@@ -327,6 +327,7 @@ private slots:
     {
         QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        Exporter::setClock([] { return kMorning; }); // both calls in the same second, so one name
         const std::optional<QString> path = Exporter::temporaryFile(sampleImage(8, 8), 1.0, "Notas");
         QVERIFY(path);
         const QFileInfo folder(runtime.filePath("Vantrope"));
