@@ -15,6 +15,8 @@ constexpr int detailedSide = 22;
 
 struct Symbol {
     const char *name;
+    // A theme icon's name, or one of our own drawings (":/symbols/...") where the themes have
+    // no icon of the symbol's shape.
     const char *themeIcon;
 };
 
@@ -50,6 +52,20 @@ constexpr std::array symbols{
     Symbol{"chevron.left", "go-previous"},
     Symbol{"checkmark.seal.fill", "security-high"},
     Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
+    Symbol{"cursorarrow", "edit-select"},
+    Symbol{"arrow.up.right", "draw-arrow"},
+    Symbol{"line.diagonal", "draw-line"},
+    Symbol{"rectangle", ":/symbols/rectangle.svg"},
+    Symbol{"circle", ":/symbols/circle.svg"},
+    Symbol{"textformat", "draw-text"},
+    Symbol{"1.circle", ":/symbols/1.circle.svg"},
+    Symbol{"checkerboard.rectangle", ":/symbols/checkerboard.rectangle.svg"},
+    Symbol{"crop", "transform-crop"},
+    Symbol{"square", ":/symbols/square.svg"},
+    Symbol{"square.fill", ":/symbols/square.fill.svg"},
+    Symbol{"signature", "draw-calligraphic"},
+    Symbol{"bubble.left", ":/symbols/bubble.left.svg"},
+    Symbol{"bubble.left.fill", ":/symbols/bubble.left.fill.svg"},
 };
 
 // A symbol no theme draws as it reads, painted in a square of `side` pixels in the themes'
@@ -159,7 +175,10 @@ QIcon SymbolIcon::icon(const QString &symbol)
         return QIcon(new DrawnIconEngine(*drawn));
     prepareThemes();
     const Symbol *row = find(symbol);
-    return row ? QIcon::fromTheme(QLatin1String(row->themeIcon)) : QIcon();
+    if (!row)
+        return {};
+    const QLatin1String source(row->themeIcon);
+    return source.startsWith(u':') ? QIcon(source) : QIcon::fromTheme(source);
 }
 
 QStringList SymbolIcon::names()
