@@ -81,7 +81,10 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     PreferencesWindow *window = delegate.preferencesWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
-    QCOMPARE(window->content()->size(), QSize(580, 760));
+    // 580 x 760, shorter where the screen has no room for it.
+    QCOMPARE(window->content()->width(), 580);
+    QVERIFY(window->content()->height() <= 760);
+    QVERIFY(window->height() < window->screen()->availableGeometry().height());
     QVERIFY(qobject_cast<PreferencesView *>(window->content()));
     const QMenuBar *bar = window->findChild<QMenuBar *>();
     QVERIFY(bar);
