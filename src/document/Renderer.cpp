@@ -2,6 +2,7 @@
 
 #include "document/Draw.h"
 #include "document/EditNodes.h"
+#include "document/Geometry.h"
 #include "document/Shadow.h"
 
 #include <QLinearGradient>
@@ -94,7 +95,7 @@ FrameShadow frameShadow(const QPainterPath &shape, qreal blur)
     static QMutex mutex;
     static FrameShadow cached;
     const QMutexLocker lock(&mutex);
-    const int step = std::clamp(int(blur / 16), 1, 8);
+    const int step = blur >= 16 ? int(std::min(blur / 16, 8.0)) : 1;
     if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.step != step) {
         const qreal margin = 1.5 * blur + 2 * step;
         const QSizeF size = (shape.boundingRect().size() + QSizeF(2 * margin, 2 * margin)) / step;
@@ -122,7 +123,11 @@ void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
     QPainterPath device = ctx.deviceTransform().map(shape);
     const QPointF origin = device.boundingRect().topLeft();
     device.translate(-origin);
-    const FrameShadow shadow = frameShadow(device, 44 * pixelScale * ds);
+    // A shadow of an infinite blur would be a layer of infinite size.
+    const qreal blur = 44 * pixelScale * ds;
+    if (!std::isfinite(blur) || !Geometry::isFinite(origin))
+        return;
+    const FrameShadow shadow = frameShadow(device, blur);
     // Offset at full resolution: within the layer, a drawing at a fraction of a pixel would be
     // rounded to a whole one, that is to several device pixels.
     const QPointF offset(0, 14 * pixelScale * ds);
