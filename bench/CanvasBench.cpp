@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -99,8 +99,8 @@ int main(int argc, char **argv)
     canvas.show();
     while (!canvas.windowHandle() || !canvas.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("canvas 1600x1000, capture 3840x2160 at pixel scale 2, 50 annotations, zoom %.1f %%, %u cores\n",
-                canvas.viewScale() * 200, std::thread::hardware_concurrency());
+    std::printf("canvas 1600x1000, capture 3840x2160 at pixel scale 2, 50 annotations, zoom %.1f %%, %d threads\n",
+                canvas.viewScale() * 200, QThread::idealThreadCount());
 
     // Any change of the model makes the next frame draw everything again.
     report("full frame after a change", timeFrames(canvas, [&](int) { model.setSelectedID(std::nullopt); }));
@@ -113,10 +113,14 @@ int main(int argc, char **argv)
                model.updateWithoutUndo([&](Document &doc) { doc.annotations[0].offset(QPointF(i % 2 ? -6 : 6, 4)); });
            }));
 
-    // With the beautify frame the renderer's own frame shadow keeps the drawing on one thread.
+    // With the beautify frame: the gradient, the frame's shadow (kept from frame to frame) and
+    // the rounded clip, drawn in the same bands.
     BeautifySettings framed;
     framed.enabled = true;
     model.setBeautify(framed);
     report("full frame, beautify frame on", timeFrames(canvas, [&](int) { model.setSelectedID(std::nullopt); }));
+    report("dragging, beautify frame on", timeFrames(canvas, [&](int i) {
+               model.updateWithoutUndo([&](Document &doc) { doc.annotations[0].offset(QPointF(i % 2 ? -6 : 6, 4)); });
+           }));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "document/AnnotationOutlines.h"
+#include "document/Geometry.h"
 #include "document/Renderer.h"
 #include "document/SeededRandom.h"
 
@@ -55,7 +56,7 @@ QPointF polar(qreal radius, qreal angle)
 std::optional<QPainterPath> arrowPath(const QList<QPointF> &points, qreal width)
 {
     const qsizetype n = points.size();
-    if (n < 2)
+    if (n < 2 || !Geometry::isFinite(points) || !std::isfinite(width))
         return std::nullopt;
     const std::vector<qreal> d = cumulativeLengths(points);
     const qreal total = d[n - 1];
@@ -132,7 +133,7 @@ QPainterPath smoothPath(const QList<QPointF> &points)
 QList<QPainterPath> sketchArrowPaths(const QList<QPointF> &points, qreal width, qreal scale, const QUuid &seed)
 {
     const qsizetype n = points.size();
-    if (n < 2)
+    if (n < 2 || !Geometry::isFinite(points) || !std::isfinite(width) || !std::isfinite(scale))
         return {};
     const QPointF tip = points.last();
     SeededRandom random(seed);
@@ -201,7 +202,8 @@ std::optional<QPainterPath> lineArrowPath(const QList<QPointF> &points, qreal wi
 {
     // Any polyline of length 2 or less is refused, not only a two-point one: an arrow whose
     // start and end coincide would otherwise show a stray head.
-    if (points.size() < 2 || !(cumulativeLengths(points).back() > 2))
+    if (points.size() < 2 || !Geometry::isFinite(points) || !std::isfinite(width)
+        || !(cumulativeLengths(points).back() > 2))
         return std::nullopt;
     QPainterPath path = windingPath();
     path.moveTo(points.first());
@@ -232,6 +234,8 @@ std::optional<QPainterPath> lineArrowPath(const QList<QPointF> &points, qreal wi
 
 QPainterPath calloutPath(QPointF center, qreal radius, QPointF tip)
 {
+    if (!Geometry::isFinite(center) || !Geometry::isFinite(tip) || !std::isfinite(radius))
+        return windingPath();
     QPainterPath disc = windingPath();
     disc.addEllipse(QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius));
     const auto tail = badgeTail(center, radius, tip);
@@ -240,6 +244,8 @@ QPainterPath calloutPath(QPointF center, qreal radius, QPointF tip)
 
 QPainterPath bubbleTail(const QRectF &bubble, QPointF tip, qreal fontSize)
 {
+    if (!Geometry::isFinite(bubble) || !Geometry::isFinite(tip) || !std::isfinite(fontSize))
+        return windingPath();
     const qreal cornerRadius = std::min(bubble.height() / 2, 0.3 * fontSize);
     QPointF anchor;
     QPointF halfBase;

@@ -16,7 +16,9 @@ namespace {
 // come out a third larger. QFont only takes whole pixel sizes.
 void setSize(QFont &font, qreal size)
 {
-    font.setPixelSize(std::max(1, qRound(size)));
+    // Clamped before the cast: text sizes come from files and from scaling by the zoom.
+    constexpr qreal largest = 32767;
+    font.setPixelSize(qRound(std::isnan(size) ? 1 : std::clamp(size, qreal(1), largest)));
 }
 
 QFont fontOf(const QString &family, qreal size, QFont::Weight weight)
@@ -101,6 +103,13 @@ void pill(const QRectF &rect, const QColor &color, QPainter &ctx)
     ctx.setRenderHint(QPainter::Antialiasing);
     ctx.fillPath(path, color);
     ctx.restore();
+}
+
+void dashedStroke(const QPainterPath &path, const QPen &pen, QPainter &ctx)
+{
+    QPainterPath dashes = QPainterPathStroker(pen).createStroke(path);
+    dashes.setFillRule(Qt::WindingFill);
+    ctx.fillPath(dashes, pen.brush());
 }
 
 qreal deviceScale(const QPainter &ctx)

@@ -19,6 +19,11 @@ void image(const QImage &image, const QRectF &rect, QPainter &ctx);
 // Fills the rectangle with corners of radius min(height / 2, 12): a capsule up to 24 high.
 void pill(const QRectF &rect, const QColor &color, QPainter &ctx);
 
+// Strokes the path with a dashed pen, its dashes laid out along the path in user units and
+// filled. Qt's own drawing of thin dashed lines restarts the dashes wherever the device cuts a
+// line, so a drawing cut into bands would dash differently from the whole.
+void dashedStroke(const QPainterPath &path, const QPen &pen, QPainter &ctx);
+
 // Device pixels per unit of the painter's current user space (device pixel ratio included),
 // never below 0.01.
 qreal deviceScale(const QPainter &ctx);

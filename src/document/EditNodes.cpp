@@ -70,11 +70,9 @@ void drawImageNodes(const Annotation &a, qreal s, QPainter &ctx)
 {
     QColor frame = Palette::brand();
     frame.setAlphaF(0.8);
-    ctx.save();
-    ctx.setPen(dashedPen(frame, 1.2 * s, 5 * s, 3 * s));
-    ctx.setBrush(Qt::NoBrush);
-    ctx.drawRect(a.rect());
-    ctx.restore();
+    QPainterPath outline;
+    outline.addRect(a.rect());
+    Draw::dashedStroke(outline, dashedPen(frame, 1.2 * s, 5 * s, 3 * s), ctx);
     for (const QPointF &corner : a.imageCorners())
         drawPlainNode(corner, s, ctx);
 }
@@ -84,10 +82,10 @@ void drawCurveNodes(const Annotation &a, qreal s, QPainter &ctx)
     const QPointF middle = a.curveMidpoint();
     QColor guide = Palette::brand();
     guide.setAlphaF(0.55);
-    ctx.save();
-    ctx.setPen(dashedPen(guide, s, 4 * s, 3 * s));
-    ctx.drawPolyline(QList<QPointF>{a.start, middle, a.end});
-    ctx.restore();
+    QPainterPath line(a.start);
+    line.lineTo(middle);
+    line.lineTo(a.end);
+    Draw::dashedStroke(line, dashedPen(guide, s, 4 * s, 3 * s), ctx);
     drawPlainNode(a.start, s, ctx);
     drawPlainNode(a.end, s, ctx);
     drawNode(middle, s, Palette::brand(), Qt::white, ctx);

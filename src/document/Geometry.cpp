@@ -3,6 +3,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Geometry {
 
@@ -34,6 +35,21 @@ QRectF united(const QRectF &rect, QPointF point)
     const qreal right = std::max(rect.right(), point.x());
     const qreal bottom = std::max(rect.bottom(), point.y());
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+bool isFinite(QPointF point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+bool isFinite(const QRectF &rect)
+{
+    return isFinite(rect.topLeft()) && isFinite(rect.bottomRight());
+}
+
+bool isFinite(const QList<QPointF> &points)
+{
+    return std::all_of(points.begin(), points.end(), [](QPointF p) { return isFinite(p); });
 }
 
 qreal distanceToSegment(QPointF p, QPointF a, QPointF b)

@@ -23,6 +23,12 @@ QRectF boundingRect(const QList<QPointF> &points);
 // The smallest rectangle containing the rectangle and the point.
 QRectF united(const QRectF &rect, QPointF point);
 
+// Whether every coordinate is a finite number. Path builders refuse anything else: an infinite
+// or undefined coordinate would reach divisions and conversions to whole pixels.
+bool isFinite(QPointF point);
+bool isFinite(const QRectF &rect);
+bool isFinite(const QList<QPointF> &points);
+
 // Distance from p to the segment from a to b; to a itself when a equals b.
 qreal distanceToSegment(QPointF p, QPointF a, QPointF b);
 

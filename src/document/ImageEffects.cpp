@@ -290,7 +290,9 @@ QImage gaussianBlur(const QImage &source, qreal sigma, Threads threads)
         std::copy_n(input.constScanLine(y), input.bytesPerLine(), result.scanLine(y));
     if (!(sigma > 0))
         return result;
-    const auto radii = boxRadii(sigma);
+    // Past the image's own size a wider blur changes nothing worth its cost, and an infinite
+    // one has no box widths at all.
+    const auto radii = boxRadii(std::min(sigma, qreal(std::max(input.width(), input.height()))));
     if (result.format() == QImage::Format_Alpha8)
         blurImage<1>(result, radii, threads);
     else

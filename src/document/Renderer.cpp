@@ -2,9 +2,11 @@
 
 #include "document/Draw.h"
 #include "document/EditNodes.h"
+#include "document/Geometry.h"
 #include "document/Shadow.h"
 
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainterPath>
 #include <QRadialGradient>
 
@@ -39,8 +41,11 @@ bool isOpaque(const QImage &image)
         return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
         return false;
-    // Document images never change, so the answer for the last one is kept.
+    // Document images never change, so the answer for the last one is kept; the canvas asks
+    // from several threads at once.
+    static QMutex mutex;
     static std::pair<qint64, bool> last{0, false};
+    const QMutexLocker lock(&mutex);
     if (last.first != image.cacheKey()) {
         bool opaque = true;
         for (int y = 0; y < image.height() && opaque; ++y) {
@@ -84,10 +89,13 @@ struct FrameShadow {
 // The shadow alone, without the shape and not yet offset, of a shape in device pixels whose
 // bounds start at (0, 0). The blur runs over tens of pixels, so the layer is made at 1/step of
 // the device resolution; the canvas redraws the same frame many times, so the last one is kept.
-const FrameShadow &frameShadow(const QPainterPath &shape, qreal blur)
+// The canvas draws in bands on several threads: the first to come makes it, the others wait.
+FrameShadow frameShadow(const QPainterPath &shape, qreal blur)
 {
+    static QMutex mutex;
     static FrameShadow cached;
-    const int step = std::clamp(int(blur / 16), 1, 8);
+    const QMutexLocker lock(&mutex);
+    const int step = blur >= 16 ? int(std::min(blur / 16, 8.0)) : 1;
     if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.step != step) {
         const qreal margin = 1.5 * blur + 2 * step;
         const QSizeF size = (shape.boundingRect().size() + QSizeF(2 * margin, 2 * margin)) / step;
@@ -115,7 +123,11 @@ void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
     QPainterPath device = ctx.deviceTransform().map(shape);
     const QPointF origin = device.boundingRect().topLeft();
     device.translate(-origin);
-    const FrameShadow &shadow = frameShadow(device, 44 * pixelScale * ds);
+    // A shadow of an infinite blur would be a layer of infinite size.
+    const qreal blur = 44 * pixelScale * ds;
+    if (!std::isfinite(blur) || !Geometry::isFinite(origin))
+        return;
+    const FrameShadow shadow = frameShadow(device, blur);
     // Offset at full resolution: within the layer, a drawing at a fraction of a pixel would be
     // rounded to a whole one, that is to several device pixels.
     const QPointF offset(0, 14 * pixelScale * ds);

@@ -64,7 +64,8 @@ void drawAnnotation(const Annotation &annotation, const Document &doc, EffectCac
 // Path builders: pure geometry in image pixels. Every path fills with the non-zero rule.
 
 // Tapered arrow along a polyline (tail first), swept-back head at the last point; nothing
-// for fewer than two points or a length of 2 or less.
+// for fewer than two points, a length of 2 or less, or coordinates that are not finite (as for
+// every builder here).
 std::optional<QPainterPath> arrowPath(const QList<QPointF> &points, qreal width);
 
 // Open path through the points, smoothed with midpoint quadratics; one point gives a dot.

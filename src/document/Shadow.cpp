@@ -1,5 +1,6 @@
 #include "document/Shadow.h"
 
+#include "document/Geometry.h"
 #include "document/ImageEffects.h"
 
 #include <QImage>
@@ -82,21 +83,23 @@ void Shadow::cast(QPainter &painter, const QRectF &bounds, const std::function<v
 void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,
                    bool withContent) const
 {
-    const qreal sigma = std::max<qreal>(blur, 0) / 2;
+    // A blur or offset that is not finite casts nothing.
+    const bool casts = std::isfinite(blur) && Geometry::isFinite(offset);
+    const qreal sigma = casts ? std::max<qreal>(blur, 0) / 2 : 0;
     const qreal margin = std::ceil(3 * sigma) + 1;
     const qreal reach = margin + std::abs(offset.x()) + std::abs(offset.y());
     // The device's own part of the transform: the pixel ratio, and a child widget's place in
     // the window it paints into.
     const QTransform devicePart = painter.worldTransform().inverted() * painter.deviceTransform();
-    const QRect layerRect = painter.device() && bounds.isValid()
+    const QRectF area = painter.device() && bounds.isValid()
         ? painter.deviceTransform()
               .mapRect(bounds)
               .adjusted(-margin, -margin, margin, margin)
               .intersected(deviceArea(*painter.device())
                                .translated(devicePart.map(QPointF(0, 0)))
                                .adjusted(-reach, -reach, reach, reach))
-              .toAlignedRect()
-        : QRect();
+        : QRectF();
+    const QRect layerRect = casts && Geometry::isFinite(area) ? area.toAlignedRect() : QRect();
     if (color.alpha() == 0 || layerRect.isEmpty()) {
         if (withContent)
             content(painter);

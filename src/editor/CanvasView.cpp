@@ -268,8 +268,7 @@ QList<CanvasView::Band> CanvasView::renderBands(const QRect &area, const QRectF 
     const Document &doc = m_model->doc();
     const Renderer::Overlay overlay = this->overlay();
     const qreal scale = viewScale();
-    // The renderer keeps the frame's shadow from one call to the next, for one thread only.
-    const bool parallel = !m_model->beautify().enabled && prepareEffects(doc, overlay);
+    const bool parallel = prepareEffects(doc, overlay);
     const int count = parallel ? std::clamp(area.height() / minimumBandHeight, 1, QThread::idealThreadCount()) : 1;
     QList<Band> bands;
     for (int i = 0; i < count; ++i) {

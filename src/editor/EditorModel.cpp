@@ -1,6 +1,7 @@
 #include "editor/EditorModel.h"
 
 #include "document/Palette.h"
+#include "document/PixelScale.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
 
@@ -49,7 +50,7 @@ bool sameAnnotation(const Annotation& a, const Annotation& b)
 
 EditorModel::EditorModel(const CaptureResult& shot, QObject* parent)
     : QObject(parent),
-      doc_{shot.image, {}, shot.pixelScale},
+      doc_{shot.image, {}, PixelScale::sane(shot.pixelScale)},
       suggestedName_(shot.suggestedName)
 {
     const Settings& settings = Settings::shared();
@@ -240,7 +241,7 @@ void EditorModel::add(Annotation annotation)
 
 void EditorModel::insertImage(const QImage& image, QPointF at, qreal sourceScale)
 {
-    const qreal k = doc_.pixelScale / std::max(sourceScale, qreal(1));
+    const qreal k = doc_.pixelScale / std::max(PixelScale::sane(sourceScale), qreal(1));
     const qreal w = image.width() * k;
     const qreal h = image.height() * k;
     const QSizeF docSize = doc_.imageSize();

@@ -8,7 +8,7 @@
 #include "editor_window/EditorWindow.h"
 #include "editor_window/MainMenu.h"
 #include "editor_window/Motion.h"
-#include "editor_window/PlaceholderView.h"
+#include "editor_window/ToolPalette.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -106,7 +106,13 @@ void EditorWindowController::buildContent()
     // Back to front: the canvas, the bar, the palette, the arrow options bar.
     m_canvas = new CanvasView(m_model, m_content);
     m_chrome = new EditorBar(m_model, m_canvas->hover(), EditorBar::commandsOf(this), m_content);
-    m_palette = new PlaceholderView(PlaceholderView::Kind::palette, m_model, m_content);
+    m_palette = new ToolPalette(
+        m_model,
+        [self = QPointer<EditorWindowController>(this)] {
+            if (self)
+                self->dockPaletteAtMouse();
+        },
+        m_content);
     m_arrowOptions = new ArrowOptionsPanel(m_model, m_content);
     m_chrome->setObjectName(QStringLiteral("chrome"));
     m_palette->setObjectName(QStringLiteral("palette"));

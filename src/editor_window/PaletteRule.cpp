@@ -6,8 +6,16 @@
 
 PaletteRule::PaletteRule(bool vertical, QWidget *parent)
     : QWidget(parent)
-    , m_vertical(vertical)
+    , m_vertical(!vertical)
 {
+    setVertical(vertical);
+}
+
+void PaletteRule::setVertical(bool vertical)
+{
+    if (vertical == m_vertical)
+        return;
+    m_vertical = vertical;
     setFixedSize(vertical ? QSize(length, 1) : QSize(1, height));
 }
 

@@ -15,6 +15,7 @@ public:
     explicit PaletteRule(bool vertical, QWidget *parent = nullptr);
 
     bool vertical() const { return m_vertical; }
+    void setVertical(bool vertical);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "selftest/SelfTestLive.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/SelfTestSamples.h"
+#include "shell/ThumbnailController.h"
 
 #include <QTimer>
 
@@ -34,6 +35,10 @@ void run(const QString &outputDirectory)
     settingsRoundTrip(run);
     preferencesSnapshot(run);
     driveLiveEditor(run);
+    // Once shown, the thumbnail owns itself and closes on its own timer.
+    (new ThumbnailController(CaptureResult{run.sample, SelfTestRun::pixelScale, QStringLiteral("Prueba")},
+                             std::nullopt))
+        ->show();
 
     QTimer::singleShot(1500, [run] { runLiveChecks(run); });
 }

@@ -166,7 +166,7 @@ void driveLiveEditor(SelfTestRun &run)
     const QList<EditorWindowController *> &editors = EditorWindowController::all();
     if (editors.isEmpty())
         return;
-    run.editor = editors.last();
+    run.editor = editors.last(); // the one just opened: the newest window
     EditorModel &model = *run.editor->model();
     CanvasView &canvas = *run.editor->canvas();
     for (const Annotation &annotation : sampleAnnotations())

@@ -1,5 +1,6 @@
 #include "services/Exporter.h"
 
+#include "document/PixelScale.h"
 #include "document/Renderer.h"
 #include "services/AtomicFile.h"
 #include "services/HUD.h"
@@ -98,10 +99,10 @@ QString fittedTitle(const QString& title, qsizetype fixedBytes)
     return title.left(cut);
 }
 
-// 72 dpi per unit of pixel scale; a scale that is not positive cannot be recorded and counts as 1.
+// 72 dpi per unit of pixel scale, kept within the range a document may have.
 int dotsPerMetre(qreal pixelScale)
 {
-    return qRound(72.0 * (pixelScale > 0 ? pixelScale : 1.0) / 0.0254);
+    return qRound(72.0 * PixelScale::sane(pixelScale) / 0.0254);
 }
 
 QString numberedName(const QString& name, int number)

@@ -71,6 +71,8 @@ bool PngRows::isOpaque(const QImage& image)
     std::vector<int> starts;
     for (int y = 0; y < image.height(); y += rowsPerSlice)
         starts.push_back(y);
+    if (starts.size() == 1)
+        return rowsOpaque(image, 0, image.height());
     std::atomic<bool> transparent = false;
     QtConcurrent::blockingMap(starts, [&](int first) {
         if (!transparent.load(std::memory_order_relaxed)

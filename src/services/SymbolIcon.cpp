@@ -1,7 +1,9 @@
 #include "services/SymbolIcon.h"
 
 #include <QDir>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -13,12 +15,13 @@ constexpr int detailedSide = 22;
 
 struct Symbol {
     const char *name;
+    // A theme icon's name, or one of our own drawings (":/symbols/...") where the themes have
+    // no icon of the symbol's shape.
     const char *themeIcon;
 };
 
 // One row per symbol name the program uses; add a row for each new name.
 constexpr std::array symbols{
-    Symbol{"checkmark.circle.fill", "emblem-success"},
     Symbol{"xmark.octagon", "emblem-error"},
     Symbol{"exclamationmark.triangle", "emblem-warning"},
     Symbol{"doc.on.clipboard", "edit-paste"},
@@ -49,6 +52,79 @@ constexpr std::array symbols{
     Symbol{"chevron.left", "go-previous"},
     Symbol{"checkmark.seal.fill", "security-high"},
     Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
+    Symbol{"cursorarrow", ":/symbols/cursorarrow.svg"},
+    Symbol{"arrow.up.right", "draw-arrow"},
+    Symbol{"line.diagonal", "draw-line"},
+    Symbol{"rectangle", ":/symbols/rectangle.svg"},
+    Symbol{"circle", ":/symbols/circle.svg"},
+    Symbol{"textformat", "draw-text"},
+    Symbol{"1.circle", ":/symbols/1.circle.svg"},
+    Symbol{"checkerboard.rectangle", ":/symbols/checkerboard.rectangle.svg"},
+    Symbol{"crop", "transform-crop"},
+    Symbol{"square", ":/symbols/square.svg"},
+    Symbol{"square.fill", ":/symbols/square.fill.svg"},
+    Symbol{"signature", "draw-calligraphic"},
+    Symbol{"bubble.left", ":/symbols/bubble.left.svg"},
+    Symbol{"bubble.left.fill", ":/symbols/bubble.left.fill.svg"},
+};
+
+// A symbol no theme draws as it reads, painted in a square of `side` pixels in the themes'
+// manner: a coloured shape with white details.
+struct DrawnSymbol {
+    const char *name;
+    void (*paint)(QPainter &painter, qreal side);
+};
+
+// A round green badge with a white tick: the themes' success emblems are squares, which read as
+// a ticked checkbox once tinted.
+void paintCheckInCircle(QPainter &painter, qreal side)
+{
+    const qreal unit = side / 22;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x27, 0xAE, 0x60));
+    painter.drawEllipse(QRectF(unit, unit, 20 * unit, 20 * unit));
+    QPainterPath tick(QPointF(6.5 * unit, 11.5 * unit));
+    tick.lineTo(9.5 * unit, 14.5 * unit);
+    tick.lineTo(15.5 * unit, 8 * unit);
+    painter.strokePath(tick, QPen(Qt::white, 2.6 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+constexpr std::array drawnSymbols{
+    DrawnSymbol{"checkmark.circle.fill", paintCheckInCircle},
+};
+
+// Pixmaps of a drawn symbol at whatever size is asked.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(const DrawnSymbol &symbol)
+        : m_symbol(symbol)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        const qreal side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(QRectF(rect).center() - QPointF(side, side) / 2);
+        m_symbol.paint(*painter, side);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, image.rect(), mode, state);
+        painter.end();
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_symbol); }
+
+private:
+    const DrawnSymbol &m_symbol;
 };
 
 // Qt knows the user's theme on a desktop platform, but not the folders or a theme at all on
@@ -93,14 +169,23 @@ qreal opacityOfDetail(QRgb premultiplied)
 
 QIcon SymbolIcon::icon(const QString &symbol)
 {
+    const auto drawn = std::find_if(drawnSymbols.begin(), drawnSymbols.end(),
+                                    [&](const DrawnSymbol &row) { return symbol == QLatin1String(row.name); });
+    if (drawn != drawnSymbols.end())
+        return QIcon(new DrawnIconEngine(*drawn));
     prepareThemes();
     const Symbol *row = find(symbol);
-    return row ? QIcon::fromTheme(QLatin1String(row->themeIcon)) : QIcon();
+    if (!row)
+        return {};
+    const QLatin1String source(row->themeIcon);
+    return source.startsWith(u':') ? QIcon(source) : QIcon::fromTheme(source);
 }
 
 QStringList SymbolIcon::names()
 {
     QStringList list;
+    for (const DrawnSymbol &symbol : drawnSymbols)
+        list.append(QLatin1String(symbol.name));
     for (const Symbol &symbol : symbols)
         list.append(QLatin1String(symbol.name));
     return list;

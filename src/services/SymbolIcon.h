@@ -8,10 +8,11 @@
 #include <QStringList>
 
 // Symbol images, named throughout the program as "checkmark.circle.fill", "xmark.octagon" and so
-// on, drawn from the freedesktop icon theme: the user's theme first, then Breeze.
+// on, drawn from the freedesktop icon theme: the user's theme first, then Breeze. The few that no
+// theme draws as they read are painted in code.
 namespace SymbolIcon {
 
-// The theme icon of a symbol name; a null icon for a name the table does not know or that no
+// The icon of a symbol name; a null icon for a name the table does not know or that no
 // installed theme has.
 QIcon icon(const QString &symbol);
 

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+class QRect;
 
-// The window around the preferences: a fixed 580 x 760 content under the main menu's bar. It
-// is made once and only hidden when closed, so it keeps its place between openings.
+// The window around the preferences: a 580 x 760 content under the main menu's bar, shorter
+// on a screen without room for it (the form scrolls). It is made once and only hidden when
+// closed, so it keeps its place between openings.
 class PreferencesWindow : public QWidget
 {
     Q_OBJECT
@@ -14,12 +15,16 @@ public:
     explicit PreferencesWindow(QWidget *content);
 
     QWidget *content() const { return m_content; }
+    // Gives the content its full height where the window, with the window manager's title bar,
+    // fits in `available`, else as much as fits.
+    void fitTo(const QRect &available);
 
 signals:
     // The window has just been closed (it still counts as visible while this runs).
     void closing();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

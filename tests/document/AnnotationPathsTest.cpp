@@ -163,6 +163,7 @@ class AnnotationPathsTest : public QObject {
     Q_OBJECT
 private slots:
     void arrowPathRefusesDegenerateInput();
+    void pathsRefuseCoordinatesThatAreNotFinite();
     void arrowPathHeadAndShaft_data();
     void arrowPathHeadAndShaft();
     void smoothPath();
@@ -191,6 +192,22 @@ void AnnotationPathsTest::arrowPathRefusesDegenerateInput()
     QVERIFY(!Renderer::arrowPath({QPointF(0, 0), QPointF(2, 0)}, 4));
     QVERIFY(!Renderer::arrowPath(QList<QPointF>(49, QPointF(30, 30)), 4));
     QVERIFY(Renderer::arrowPath({QPointF(0, 0), QPointF(2.1, 0)}, 4));
+}
+
+void AnnotationPathsTest::pathsRefuseCoordinatesThatAreNotFinite()
+{
+    const qreal inf = qInf();
+    const QList<QPointF> infinite = {QPointF(0, 0), QPointF(inf, 10)};
+    const QList<QPointF> fine = {QPointF(0, 0), QPointF(80, 10)};
+    QVERIFY(!Renderer::arrowPath(infinite, 4));
+    QVERIFY(!Renderer::arrowPath(fine, qQNaN()));
+    QVERIFY(!Renderer::lineArrowPath(infinite, 4, true));
+    QVERIFY(Renderer::sketchArrowPaths(infinite, 4, 1, QUuid::createUuid()).isEmpty());
+    QVERIFY(Renderer::calloutPath(QPointF(0, 0), 10, QPointF(inf, 0)).isEmpty());
+    QVERIFY(Renderer::bubbleTail(QRectF(0, 0, 100, 40), QPointF(qQNaN(), 80), 20).isEmpty());
+    QVERIFY(Renderer::bubbleTail(QRectF(0, 0, inf, 40), QPointF(50, 80), 20).isEmpty());
+    QVERIFY(Renderer::arrowPath(fine, 4)); // the same calls with finite values give paths
+    QVERIFY(!Renderer::bubbleTail(QRectF(0, 0, 100, 40), QPointF(50, 80), 20).isEmpty());
 }
 
 void AnnotationPathsTest::arrowPathHeadAndShaft_data()

@@ -140,6 +140,12 @@ void DrawTest::fonts_data()
                                       << int(QFont::DemiBold) << 13;
     QTest::newRow("rounded, tiny size") << Draw::roundedFont(0.2, QFont::Normal) << "Quicksand"
                                         << int(QFont::Normal) << 1;
+    // Sizes past what a whole pixel count holds are clamped before the cast.
+    QTest::newRow("handwritten, no size") << Draw::handwrittenFont(qQNaN()) << "Comic Neue" << int(QFont::Bold) << 1;
+    QTest::newRow("rounded, infinite size") << Draw::roundedFont(qInf(), QFont::Bold) << "Quicksand"
+                                            << int(QFont::Bold) << 32767;
+    QTest::newRow("rounded, size of 2^31") << Draw::roundedFont(2147483648.0, QFont::Bold) << "Quicksand"
+                                           << int(QFont::Bold) << 32767;
 }
 
 void DrawTest::fonts()

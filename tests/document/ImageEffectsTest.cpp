@@ -125,6 +125,7 @@ void ImageEffectsTest::blurOfFlatImageIsUnchanged_data()
     QTest::newRow("colour, radius beyond the image") << QImage::Format_ARGB32_Premultiplied << qreal(80);
     QTest::newRow("alpha mask") << QImage::Format_Alpha8 << qreal(12);
     QTest::newRow("RGB32 source") << QImage::Format_RGB32 << qreal(24);
+    QTest::newRow("infinite radius") << QImage::Format_ARGB32_Premultiplied << qInf();
 }
 
 void ImageEffectsTest::blurOfFlatImageIsUnchanged()

@@ -41,6 +41,8 @@ private slots:
     void blurSoftensTheEdge();
     void contentIsDrawnUnchangedOnTop();
     void childWidgetDrawsInItsOwnPlace();
+    void notFiniteCastsNothing_data();
+    void notFiniteCastsNothing();
 };
 
 void ShadowTest::sharpShadowLiesBelowAtOffset()
@@ -104,6 +106,37 @@ void ShadowTest::contentIsDrawnUnchangedOnTop()
 
 // A child paints into its window with its offset in the device transform; the shadow and the
 // content must not be moved by it a second time.
+void ShadowTest::notFiniteCastsNothing_data()
+{
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<qreal>("blur");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<bool>("shadowed");
+    const QRectF square(10, 10, 10, 10);
+    QTest::newRow("infinite blur") << QPointF(0, 5) << qInf() << square << false;
+    QTest::newRow("infinite offset") << QPointF(0, qInf()) << qreal(0) << square << false;
+    QTest::newRow("offset not a number") << QPointF(qQNaN(), 5) << qreal(0) << square << false;
+    // Bounds reaching past the device are cut to it, so the shadow is still cast.
+    QTest::newRow("infinite bounds") << QPointF(0, 5) << qreal(0) << QRectF(QPointF(-qInf(), 10), QPointF(qInf(), 20))
+                                     << true;
+}
+
+// The content is still drawn.
+void ShadowTest::notFiniteCastsNothing()
+{
+    QFETCH(QPointF, offset);
+    QFETCH(qreal, blur);
+    QFETCH(QRectF, bounds);
+    QFETCH(bool, shadowed);
+    QImage image = white(40, 40);
+    QPainter painter(&image);
+    const Shadow shadow{QColor(255, 0, 0), offset, blur};
+    shadow.draw(painter, bounds, [](QPainter &p) { p.fillRect(QRectF(10, 10, 10, 10), Qt::black); });
+    painter.end();
+    QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(15, 22), shadowed ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+}
+
 void ShadowTest::childWidgetDrawsInItsOwnPlace()
 {
     QWidget window;

@@ -335,15 +335,19 @@ void CanvasFrameTest::keptFrameFollowsEveryChange()
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
 {
     QTest::addColumn<bool>("beautify");
-    QTest::newRow("no frame") << false;
-    QTest::newRow("beautify frame") << true;
+    QTest::addColumn<bool>("crop");
+    QTest::newRow("no frame") << false << false;
+    QTest::newRow("beautify frame") << true << false;
+    QTest::newRow("beautify frame, crop shading") << true << true;
 }
 
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
 {
     QFETCH(bool, beautify);
+    QFETCH(bool, crop);
     // Every kind of annotation, many lying across the edges between the bands the canvas
-    // draws in, with the nodes of a selected arrow.
+    // draws in, with the nodes of a selected arrow (their dashed guide too) or a crop being
+    // chosen.
     QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -364,8 +368,10 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
             a.points.append(start + QPointF(k * 7, 50 * std::sin(k / 3.0)));
         w.model->add(a);
     }
-    w.model->setTool(Tool::select);
+    w.model->setTool(crop ? Tool::crop : Tool::select);
     w.model->setSelectedID(w.model->doc().annotations.front().id);
+    if (crop)
+        w.model->setCropRect(QRectF(130.5, 95.25, 801.5, 603.75));
     BeautifySettings look;
     look.enabled = beautify;
     w.model->setBeautify(look);

@@ -32,6 +32,8 @@ private slots:
     void nextStepNumber_data();
     void nextStepNumber();
     void hoverAnnouncesEverySet();
+    void pixelScaleIsKeptSane_data();
+    void pixelScaleIsKeptSane();
 
 private:
     // The value under `key` in the settings file, in text.
@@ -43,6 +45,27 @@ private:
 void EditorModelStateTest::initTestCase()
 {
     QVERIFY(QDir(store_.path()).exists());
+}
+
+void EditorModelStateTest::pixelScaleIsKeptSane_data()
+{
+    QTest::addColumn<qreal>("captured");
+    QTest::addColumn<qreal>("kept");
+    QTest::newRow("2") << 2.0 << 2.0;
+    QTest::newRow("0") << 0.0 << 1.0;
+    QTest::newRow("not a number") << qQNaN() << 1.0;
+    QTest::newRow("thousands") << 4000.0 << 16.0;
+    QTest::newRow("infinite") << qInf() << 16.0;
+    QTest::newRow("tiny") << 1e-9 << 0.25;
+}
+
+// Every size the editor derives (lines, text, the frame and its shadow) grows with the scale.
+void EditorModelStateTest::pixelScaleIsKeptSane()
+{
+    QFETCH(qreal, captured);
+    QFETCH(qreal, kept);
+    const EditorModel model(makeShot(40, 30, captured));
+    QCOMPARE(model.doc().pixelScale, kept);
 }
 
 QString EditorModelStateTest::storedValue(const QString& key) const

@@ -116,6 +116,26 @@ private slots:
         // A scale read from a file claiming 0 dpi must not divide by zero.
         QTest::newRow("scale 0 recorded as 1") << 0.0 << 2835;
     }
+    // Scales from outside (a file's resolution, a caller's own) are recorded within range.
+    void resolutionOfAnyScale_data()
+    {
+        QTest::addColumn<qreal>("pixelScale");
+        QTest::addColumn<int>("dotsPerMetre");
+        QTest::newRow("scale 3") << 3.0 << 8504;
+        QTest::newRow("negative") << -2.0 << 2835;
+        QTest::newRow("not a number") << qQNaN() << 2835;
+        QTest::newRow("huge: 1152 dpi") << 1e300 << 45354;
+        QTest::newRow("infinite: 1152 dpi") << qInf() << 45354;
+    }
+    void resolutionOfAnyScale()
+    {
+        QFETCH(qreal, pixelScale);
+        QFETCH(int, dotsPerMetre);
+        const QImage tagged = Exporter::withResolution(sampleImage(4, 4), pixelScale);
+        QCOMPARE(tagged.dotsPerMeterX(), dotsPerMetre);
+        QCOMPARE(tagged.dotsPerMeterY(), dotsPerMetre);
+    }
+
     void pngRoundTrip()
     {
         QFETCH(qreal, pixelScale);
@@ -327,6 +347,7 @@ private slots:
     {
         QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        Exporter::setClock([] { return kMorning; }); // both calls in the same second, so one name
         const std::optional<QString> path = Exporter::temporaryFile(sampleImage(8, 8), 1.0, "Notas");
         QVERIFY(path);
         const QFileInfo folder(runtime.filePath("Vantrope"));

@@ -25,6 +25,7 @@ private slots:
     void everyNameHasAThemeIcon();
     void unknownNameHasNoIcon();
     void whiteDetailsOfColouredIconsAreCutOut();
+    void successIsACheckInACircle();
 };
 
 void SymbolIconTest::everyNameHasAThemeIcon_data()
@@ -65,6 +66,23 @@ void SymbolIconTest::whiteDetailsOfColouredIconsAreCutOut()
     const QImage icon = SymbolIcon::icon(symbol).pixmap(QSize(18, 18), 2).toImage();
     const QImage shape = SymbolIcon::tinted(symbol, QSize(18, 18), 2, Qt::red);
     QVERIFY(coveredPixels(shape) < coveredPixels(icon) * 0.9);
+}
+
+// The success toast's symbol: a round badge with the tick cut out of it, not a checkbox.
+void SymbolIconTest::successIsACheckInACircle()
+{
+    const QImage shape = SymbolIcon::tinted(QStringLiteral("checkmark.circle.fill"), QSize(18, 18), 2, Qt::red);
+    QCOMPARE(shape.size(), QSize(36, 36));
+    for (const QPoint corner : {QPoint(3, 3), QPoint(32, 3), QPoint(3, 32), QPoint(32, 32)})
+        QVERIFY2(qAlpha(shape.pixel(corner)) < 16, qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+    for (const QPoint rim : {QPoint(18, 3), QPoint(3, 18), QPoint(32, 18), QPoint(18, 32)})
+        QVERIFY2(qAlpha(shape.pixel(rim)) > 240, qPrintable(QStringLiteral("rim %1,%2").arg(rim.x()).arg(rim.y())));
+    int cut = 0;
+    for (int y = 6; y < 30; ++y) {
+        for (int x = 6; x < 30; ++x)
+            cut += qAlpha(shape.pixel(x, y)) < 64;
+    }
+    QVERIFY2(cut > 40, qPrintable(QString::number(cut)));
 }
 
 QTEST_MAIN(SymbolIconTest)

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void preferencesWindowIsMadeOnceAndKept();
     void withoutATrayHostLaunchSaysSo();
     void mainMenuReachesTheDelegate();
+    void glyphFollowsTheTheme();
 
 private:
     QTemporaryDir m_home;
@@ -79,7 +81,10 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     PreferencesWindow *window = delegate.preferencesWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Ajustes de Vantrope"));
-    QCOMPARE(window->content()->size(), QSize(580, 760));
+    // 580 x 760, shorter where the screen has no room for it.
+    QCOMPARE(window->content()->width(), 580);
+    QVERIFY(window->content()->height() <= 760);
+    QVERIFY(window->height() < window->screen()->availableGeometry().height());
     QVERIFY(qobject_cast<PreferencesView *>(window->content()));
     const QMenuBar *bar = window->findChild<QMenuBar *>();
     QVERIFY(bar);
@@ -130,6 +135,27 @@ void DelegateActionsTest::mainMenuReachesTheDelegate()
     for (QWidget *widget : QApplication::topLevelWidgets())
         shown = shown || (qobject_cast<AboutDialog *>(widget) && widget->isVisible());
     QVERIFY(shown);
+}
+
+void DelegateActionsTest::glyphFollowsTheTheme()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    const auto glyphColour = [&delegate] {
+        const QImage glyph = delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage();
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (qAlpha(glyph.pixel(x, y)) == 255)
+                    return QColor(glyph.pixel(x, y)).name();
+        return QString();
+    };
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    QCOMPARE(glyphColour(), QStringLiteral("#eeeeee"));
+    QApplication::setPalette(original);
+    QCOMPARE(glyphColour(), original.color(QPalette::WindowText).name());
 }
 
 QTEST_MAIN(DelegateActionsTest)

@@ -15,6 +15,7 @@
 #include "shell/ElidedLabel.h"
 #include "shell/HomePath.h"
 #include "shell/KeyChip.h"
+#include "shell/PreferencesWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,10 +24,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -95,6 +101,7 @@ private slots:
     void loginItemShowsTheRealState();
     void permissionRow();
     void headerVersion();
+    void windowFitsItsScreen();
 
 private:
     PreferencesView* open();
@@ -514,5 +521,38 @@ void PreferencesViewTest::headerVersion()
     QCOMPARE(find<QLabel>("version")->text(), QStringLiteral("Capturas y anotaciones · versión 0.1"));
 }
 
-QTEST_MAIN(PreferencesViewTest)
+// The window's full height is more than a small screen has; it fits, with room for a title
+// bar, and its form scrolls.
+void PreferencesViewTest::windowFitsItsScreen()
+{
+    PreferencesWindow window(new PreferencesView(PreferencesView::Services{*m_settings, m_dialogs, *m_autostart,
+                                                                           m_permission}));
+    window.adjustSize();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(available.height(), 768);
+    QVERIFY2(window.height() + 40 <= available.height(), qPrintable(QString::number(window.height())));
+    QCOMPARE(window.content()->width(), 580);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.content()->findChild<QScrollArea*>(QStringLiteral("form"))->verticalScrollBar()->maximum() > 0);
+
+    window.fitTo(QRect(0, 0, 1920, 1050));
+    QCOMPARE(window.content()->size(), QSize(580, 760));
+    QCOMPARE(window.height(), 760 + window.findChild<QMenuBar*>()->height());
+}
+
+int main(int argc, char** argv)
+{
+    // A laptop screen of 1366 x 768, less a panel: shorter than the window's full height.
+    QTemporaryFile screens;
+    if (!screens.open())
+        qFatal("no temporary file for the screen configuration");
+    screens.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,"dpr":1}]})");
+    screens.flush();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    PreferencesViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "PreferencesViewTest.moc"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "editor/EditorModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class InstrumentView;
+class PaletteRule;
+class QBoxLayout;
+class ToolButton;
+class ToolSections;
+
+// The floating glass palette of an editor window, from which the user picks the tool and its
+// options: a grip to drag it to another edge, the tray of drawn instruments (pen, highlighter,
+// eraser), a rule, the nine shape tools and the option sections. Docked at a side it is a
+// column, at the top or bottom a row; the window places it and keeps the canvas clear of it.
+// It is hidden while the model hides the tools. Its context menu moves or hides it.
+class ToolPalette : public QWidget {
+    Q_OBJECT
+public:
+    // `snapToMouse` runs once at the end of every grip drag; the window docks the palette at
+    // the edge nearest the mouse.
+    ToolPalette(EditorModel *model, std::function<void()> snapToMouse, QWidget *parent = nullptr);
+
+    QList<InstrumentView *> instruments() const { return m_instruments; }
+    QList<ToolButton *> shapeButtons() const { return m_shapes; }
+    ToolSections *sections() const { return m_sections; }
+    QWidget *grip() const { return m_grip; }
+    bool isDragging() const { return m_dragStart.has_value() && m_dragging; }
+
+    // A grip drag starts once the pointer has moved this far.
+    static constexpr qreal dragThreshold = 10;
+    static constexpr qreal cornerRadius = 22;
+
+public slots:
+    void sync();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOut();
+    void gripPressed(QPointF global);
+    void gripMoved(QPointF global);
+    void gripReleased();
+
+    QPointer<EditorModel> m_model;
+    std::function<void()> m_snapToMouse;
+    PaletteEdge m_edge;
+    QWidget *m_grip;
+    QWidget *m_tray;
+    QList<InstrumentView *> m_instruments;
+    PaletteRule *m_rule;
+    QWidget *m_shapeTools;
+    QList<ToolButton *> m_shapes;
+    ToolSections *m_sections;
+    // Where a press on the grip began and where the palette was then.
+    std::optional<QPointF> m_dragStart;
+    QPoint m_restPosition;
+    bool m_dragging = false;
+};

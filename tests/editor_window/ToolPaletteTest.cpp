@@ -1,0 +1,271 @@
+#include "../editor/ModelFixture.h"
+#include "EditorFixture.h"
+
+#include "editor/EditorModel.h"
+#include "editor_window/EditorWindowController.h"
+#include "editor_window/InstrumentView.h"
+#include "editor_window/ToolButton.h"
+#include "editor_window/ToolPalette.h"
+#include "editor_window/ToolSections.h"
+#include "services/Settings.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(PaletteEdge)
+Q_DECLARE_METATYPE(Tool)
+
+namespace {
+
+// A palette on its own in a window, with a counter for its drag end.
+struct Palette {
+    explicit Palette(PaletteEdge edge = PaletteEdge::bottom)
+    {
+        model->setPaletteEdge(edge);
+        model->setToolbarHidden(false);
+        window.resize(1200, 800);
+        palette = new ToolPalette(model.get(), [this] { ++snaps; }, &window);
+        palette->move(100, 600);
+        window.show();
+        settle();
+    }
+
+    // Presses the grip, moves by each offset in turn (from the press), then releases.
+    void dragGrip(const QList<QPointF> &moves)
+    {
+        QWidget *grip = palette->grip();
+        const QPointF start = grip->mapToGlobal(QPointF(grip->rect().center()));
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (const QPointF &move : moves) {
+            send(QEvent::MouseMove, start + move, Qt::LeftButton);
+            offsets.append(palette->pos() - QPoint(100, 600));
+            dragging.append(palette->isDragging());
+        }
+        send(QEvent::MouseButtonRelease, start + (moves.isEmpty() ? QPointF() : moves.last()), Qt::NoButton);
+        settle();
+    }
+
+    void send(QEvent::Type type, QPointF global, Qt::MouseButtons buttons)
+    {
+        QWidget *grip = palette->grip();
+        QMouseEvent event(type, grip->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    }
+
+    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(400, 300));
+    QWidget window;
+    ToolPalette *palette;
+    int snaps = 0;
+    QList<QPoint> offsets;
+    QList<bool> dragging;
+};
+
+} // namespace
+
+class ToolPaletteTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useEditorTestSetup(); }
+    void layoutPerEdge_data();
+    void layoutPerEdge();
+    void instrumentOffsets();
+    void exactlyOneToolLooksSelected_data();
+    void exactlyOneToolLooksSelected();
+    void pickingAToolAssignsIt();
+    void gripDragThreshold_data();
+    void gripDragThreshold();
+    void dragToAnotherEdgeLeavesThePlacingToTheWindow();
+    void hiddenPaletteShowsNothing();
+    void editorDocksTheDraggedPaletteAtTheMouse();
+};
+
+void ToolPaletteTest::layoutPerEdge_data()
+{
+    QTest::addColumn<PaletteEdge>("edge");
+    QTest::addColumn<qreal>("angle");
+    QTest::newRow("bottom") << PaletteEdge::bottom << 0.0;
+    QTest::newRow("top: upside down") << PaletteEdge::top << 180.0;
+    QTest::newRow("left: tips to the right") << PaletteEdge::left << 90.0;
+    QTest::newRow("right: tips to the left") << PaletteEdge::right << -90.0;
+}
+
+// A column at the sides with the shape tools two to a row and crop alone last; a row at the
+// top and bottom. The same widgets in either.
+void ToolPaletteTest::layoutPerEdge()
+{
+    QFETCH(PaletteEdge, edge);
+    QFETCH(qreal, angle);
+    Palette p(edge == PaletteEdge::bottom ? PaletteEdge::left : PaletteEdge::bottom);
+    const QList<ToolButton *> shapes = p.palette->shapeButtons();
+    p.model->setPaletteEdge(edge);
+    settle();
+
+    QCOMPARE(p.palette->shapeButtons(), shapes);
+    QCOMPARE(p.palette->sections()->vertical(), isVertical(edge));
+    for (InstrumentView *instrument : p.palette->instruments()) {
+        QCOMPARE(InstrumentView::angle(instrument->edge()), angle);
+        QCOMPARE(instrument->size(), isVertical(edge) ? QSize(64, 34) : QSize(34, 64));
+    }
+    QStringList tools;
+    for (ToolButton *button : shapes)
+        tools << rawValue(button->tool());
+    QCOMPARE(tools, QStringList({"select", "arrow", "line", "rectangle", "ellipse", "text", "step", "blur", "crop"}));
+
+    const QSize size = p.palette->size();
+    if (isVertical(edge)) {
+        QVERIFY(size.height() > size.width());
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(shapes[i]->x(), shapes[i % 2]->x());
+            QCOMPARE(shapes[i]->y(), shapes[i - i % 2]->y());
+        }
+        QVERIFY(shapes[1]->x() > shapes[0]->x());
+        QVERIFY(shapes[8]->y() > shapes[7]->y());
+        QCOMPARE(shapes[1]->x() - shapes[0]->x(), 31 + 2);
+    } else {
+        QVERIFY(size.width() > size.height());
+        for (int i = 1; i < 9; ++i) {
+            QCOMPARE(shapes[i]->y(), shapes[0]->y());
+            QCOMPARE(shapes[i]->x() - shapes[i - 1]->x(), 29 + 2);
+        }
+    }
+    // The palette is as large as its content; the window places it from this size.
+    QCOMPARE(p.palette->size(), p.palette->sizeHint());
+}
+
+void ToolPaletteTest::instrumentOffsets()
+{
+    QCOMPARE(InstrumentView::offset(true, false), 2);
+    QCOMPARE(InstrumentView::offset(true, true), 2);
+    QCOMPARE(InstrumentView::offset(false, true), 16);
+    QCOMPARE(InstrumentView::offset(false, false), 22);
+}
+
+void ToolPaletteTest::exactlyOneToolLooksSelected_data()
+{
+    QTest::addColumn<Tool>("tool");
+    for (Tool tool : allCases<Tool>())
+        QTest::newRow(qPrintable(rawValue(tool))) << tool;
+}
+
+void ToolPaletteTest::exactlyOneToolLooksSelected()
+{
+    QFETCH(Tool, tool);
+    Palette p;
+    p.model->setTool(tool);
+    settle();
+    QStringList selected;
+    for (InstrumentView *instrument : p.palette->instruments()) {
+        if (instrument->isSelected())
+            selected << rawValue(instrument->tool());
+    }
+    for (ToolButton *button : p.palette->shapeButtons()) {
+        if (button->isSelected())
+            selected << rawValue(button->tool());
+    }
+    QCOMPARE(selected, QStringList(rawValue(tool)));
+}
+
+void ToolPaletteTest::pickingAToolAssignsIt()
+{
+    Palette p;
+    QTest::mouseClick(p.palette->instruments()[1], Qt::LeftButton);
+    QCOMPARE(p.model->tool(), Tool::highlighter);
+    QTest::mouseClick(p.palette->shapeButtons()[6], Qt::LeftButton);
+    QCOMPARE(p.model->tool(), Tool::step);
+    QCOMPARE(p.palette->instruments()[0]->toolTip(), QStringLiteral("Lápiz (P)"));
+    QCOMPARE(p.palette->shapeButtons()[0]->toolTip(), QStringLiteral("Seleccionar y mover (V)"));
+    QCOMPARE(p.palette->shapeButtons()[7]->toolTip(), QStringLiteral("Difuminar / pixelar (B)"));
+}
+
+void ToolPaletteTest::gripDragThreshold_data()
+{
+    QTest::addColumn<QList<QPointF>>("moves");
+    QTest::addColumn<QList<QPoint>>("offsets");
+    QTest::addColumn<int>("snaps");
+
+    QTest::newRow("a press alone") << QList<QPointF>() << QList<QPoint>() << 0;
+    QTest::newRow("under 10 points") << QList<QPointF>{{6, 6}, {9, 0}} << QList<QPoint>{{0, 0}, {0, 0}} << 0;
+    QTest::newRow("10 points") << QList<QPointF>{{0, -10}} << QList<QPoint>{{0, -10}} << 1;
+    QTest::newRow("a longer drag") << QList<QPointF>{{4, -4}, {-30, -120}, {-200, -300}}
+                                   << QList<QPoint>{{0, 0}, {-30, -120}, {-200, -300}} << 1;
+}
+
+// A drag moves the palette with the pointer once it has gone 10 points, and ends in one
+// snapToMouse; the palette then goes back to its place, since the edge stayed the same.
+void ToolPaletteTest::gripDragThreshold()
+{
+    QFETCH(QList<QPointF>, moves);
+    QFETCH(QList<QPoint>, offsets);
+    QFETCH(int, snaps);
+    Palette p;
+    p.dragGrip(moves);
+    QCOMPARE(p.offsets, offsets);
+    QCOMPARE(p.snaps, snaps);
+    QCOMPARE(p.palette->pos(), QPoint(100, 600));
+    QVERIFY(!p.palette->isDragging());
+    for (int i = 0; i < p.dragging.size(); ++i)
+        QCOMPARE(p.dragging[i], offsets[i] != QPoint(0, 0));
+}
+
+void ToolPaletteTest::dragToAnotherEdgeLeavesThePlacingToTheWindow()
+{
+    Palette p;
+    p.palette->deleteLater();
+    settle();
+    p.palette = new ToolPalette(p.model.get(), [&p] { p.model->setPaletteEdge(PaletteEdge::left); }, &p.window);
+    p.palette->move(100, 600);
+    p.palette->show();
+    p.dragGrip({{-50, -300}});
+    QCOMPARE(p.model->paletteEdge(), PaletteEdge::left);
+    QCOMPARE(p.palette->pos(), QPoint(50, 300));
+}
+
+void ToolPaletteTest::hiddenPaletteShowsNothing()
+{
+    Palette p;
+    p.model->setToolbarHidden(true);
+    settle();
+    QVERIFY(!p.palette->isVisible());
+    p.model->setToolbarHidden(false);
+    settle();
+    QVERIFY(p.palette->isVisible());
+}
+
+// The editor hosts the palette, and the end of a drag docks it at the edge nearest the mouse.
+void ToolPaletteTest::editorDocksTheDraggedPaletteAtTheMouse()
+{
+    Settings::shared().setPaletteEdge(PaletteEdge::bottom);
+    Settings::shared().setToolbarHidden(false);
+    EditorWindowController editor(sampleShot());
+    editor.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window()));
+    settle();
+    auto *palette = editor.window()->findChild<ToolPalette *>(QStringLiteral("palette"));
+    QVERIFY(palette);
+
+    QWidget *content = editor.window()->findChild<QWidget *>(QStringLiteral("content"));
+    const QPoint leftMiddle = content->mapToGlobal(QPoint(20, content->height() / 2));
+    QWidget *grip = palette->grip();
+    const QPointF start = grip->mapToGlobal(QPointF(grip->rect().center()));
+    const auto send = [&](QEvent::Type type, QPointF global) {
+        QMouseEvent event(type, grip->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+    send(QEvent::MouseButtonPress, start);
+    send(QEvent::MouseMove, leftMiddle);
+    QCursor::setPos(leftMiddle);
+    send(QEvent::MouseButtonRelease, leftMiddle);
+    QCOMPARE(editor.model()->paletteEdge(), PaletteEdge::left);
+    settle();
+    QTRY_VERIFY(palette->geometry().left() == 14);
+    QVERIFY(palette->height() > palette->width());
+}
+
+QTEST_MAIN(ToolPaletteTest)
+#include "ToolPaletteTest.moc"
