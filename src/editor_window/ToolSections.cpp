@@ -24,6 +24,15 @@ constexpr int swatchDiameter = 18;
 constexpr int swatchSide = 24;
 constexpr int gridColumns = 3;
 
+// Two halves of one rounded control on the dark glass, the chosen half lit.
+constexpr char segmentStyle[] = R"(
+QPushButton { color: white; font-size: 12px; padding: 4px 0; background: rgba(255, 255, 255, 20);
+              border: 1px solid rgba(255, 255, 255, 46); }
+QPushButton:checked { background: rgba(255, 255, 255, 72); }
+QPushButton[segment="first"] { border-top-left-radius: 6px; border-bottom-left-radius: 6px; border-right: none; }
+QPushButton[segment="last"] { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }
+)";
+
 const char *const widthNames[] = {"Fino", "Medio", "Grueso"};
 static_assert(std::size(widthNames) == EditorModel::widths.size());
 
@@ -83,6 +92,7 @@ void ToolSections::buildBlurPickers()
 {
     m_blurSegments = new QWidget(this);
     m_blurSegments->setFixedWidth(170);
+    m_blurSegments->setStyleSheet(QLatin1String(segmentStyle));
     auto *segments = new QHBoxLayout(m_blurSegments);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
@@ -90,8 +100,10 @@ void ToolSections::buildBlurPickers()
     m_blurMenu = new QComboBox(this);
     m_blurMenu->setFixedWidth(84);
     m_blurMenu->setFocusPolicy(Qt::NoFocus);
-    for (BlurStyle style : allCases<BlurStyle>()) {
+    const QList<BlurStyle> styles = allCases<BlurStyle>();
+    for (BlurStyle style : styles) {
         auto *segment = new QPushButton(title(style), m_blurSegments);
+        segment->setProperty("segment", style == styles.first() ? "first" : "last");
         segment->setCheckable(true);
         segment->setFocusPolicy(Qt::NoFocus);
         segments->addWidget(segment);

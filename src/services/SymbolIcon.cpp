@@ -52,7 +52,7 @@ constexpr std::array symbols{
     Symbol{"chevron.left", "go-previous"},
     Symbol{"checkmark.seal.fill", "security-high"},
     Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
-    Symbol{"cursorarrow", "edit-select"},
+    Symbol{"cursorarrow", ":/symbols/cursorarrow.svg"},
     Symbol{"arrow.up.right", "draw-arrow"},
     Symbol{"line.diagonal", "draw-line"},
     Symbol{"rectangle", ":/symbols/rectangle.svg"},
