@@ -7,6 +7,7 @@
 // with openbox and twelve windows of another process. Run: build/bench/CaptureBench
 #include "capture/ScreenCapture.h"
 #include "platform/x11/X11Session.h"
+#include "Await.h"
 #include "Timing.h"
 #include "XServer.h"
 
@@ -22,14 +23,6 @@
 namespace {
 
 constexpr int runs = 20;
-
-template <typename T>
-T await(const QFuture<T>& future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return future.result();
-}
 
 // Runs inside one of the X servers.
 int measure(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "DesktopImage.h"
 #include "capture/ScreenCapture.h"
 #include "services/Exporter.h"
+#include "Await.h"
 #include "Timing.h"
 #include "XServer.h"
 
@@ -36,14 +37,6 @@ namespace {
 
 constexpr int processRuns = 7;
 constexpr int inProcessRuns = 10;
-
-template <typename T>
-T await(const QFuture<T>& future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return future.result();
-}
 
 bool captureToFile(const QString& path)
 {

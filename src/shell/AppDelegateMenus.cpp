@@ -56,8 +56,8 @@ void AppDelegate::createStatusItem()
     connect(this, &AppDelegate::shortcutsRegistered, this, &AppDelegate::rebuildStatusMenu);
     rebuildStatusMenu();
 
-    // Tray hosts show the glyph as it is, so it takes the text colour of the current theme.
-    m_statusItem = new QSystemTrayIcon(AppIcon::statusIcon(QApplication::palette().color(QPalette::WindowText)), this);
+    m_statusItem = new QSystemTrayIcon(statusGlyph(), this);
+    qApp->installEventFilter(this);
     m_statusItem->setToolTip(QStringLiteral("Vantrope"));
     m_statusItem->setContextMenu(m_statusMenu);
     connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -65,6 +65,19 @@ void AppDelegate::createStatusItem()
             m_statusMenu->popup(QCursor::pos());
     });
     m_statusItem->show();
+}
+
+// Tray hosts show the glyph as it is, so it takes the text colour of the current theme.
+QIcon AppDelegate::statusGlyph() const
+{
+    return AppIcon::statusIcon(QApplication::palette().color(QPalette::WindowText));
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_statusItem)
+        m_statusItem->setIcon(statusGlyph());
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::rebuildStatusMenu()

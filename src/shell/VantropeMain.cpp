@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
+#include "shell/KeyNames.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -67,6 +68,9 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     // The program lives in the tray: closing the last editor must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
+
+    KeyNames keyNames;
+    QApplication::installTranslator(&keyNames);
 
     // A second launch hands its file, or only a reopen, to the running program. A self-test
     // run stands apart.

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void preferencesWindowIsMadeOnceAndKept();
     void withoutATrayHostLaunchSaysSo();
     void mainMenuReachesTheDelegate();
+    void glyphFollowsTheTheme();
 
 private:
     QTemporaryDir m_home;
@@ -133,6 +135,27 @@ void DelegateActionsTest::mainMenuReachesTheDelegate()
     for (QWidget *widget : QApplication::topLevelWidgets())
         shown = shown || (qobject_cast<AboutDialog *>(widget) && widget->isVisible());
     QVERIFY(shown);
+}
+
+void DelegateActionsTest::glyphFollowsTheTheme()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    const auto glyphColour = [&delegate] {
+        const QImage glyph = delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage();
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (qAlpha(glyph.pixel(x, y)) == 255)
+                    return QColor(glyph.pixel(x, y)).name();
+        return QString();
+    };
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    QCOMPARE(glyphColour(), QStringLiteral("#eeeeee"));
+    QApplication::setPalette(original);
+    QCOMPARE(glyphColour(), original.color(QPalette::WindowText).name());
 }
 
 QTEST_MAIN(DelegateActionsTest)

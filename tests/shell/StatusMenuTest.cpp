@@ -1,5 +1,7 @@
 #include "shell/StatusMenu.h"
 
+#include "shell/KeyNames.h"
+
 #include <QtTest>
 
 namespace {
@@ -58,6 +60,8 @@ private slots:
     void entries_data();
     void entries();
     void capturesCarryTheirActionAndSymbol();
+    void shortcutsReadAsOnAPcKeyboard_data();
+    void shortcutsReadAsOnAPcKeyboard();
 };
 
 void StatusMenuTest::entries_data()
@@ -101,5 +105,28 @@ void StatusMenuTest::capturesCarryTheirActionAndSymbol()
     QCOMPARE(actions, allCases<CaptureAction>());
 }
 
-QTEST_APPLESS_MAIN(StatusMenuTest)
+void StatusMenuTest::shortcutsReadAsOnAPcKeyboard_data()
+{
+    QTest::addColumn<ShortcutPreset>("preset");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ctrl shift") << ShortcutPreset::controlShift << "Ctrl+Mayús+1";
+    QTest::newRow("alt shift") << ShortcutPreset::optionShift << "Alt+Mayús+1";
+    QTest::newRow("super shift") << ShortcutPreset::commandShift << "Super+Mayús+1";
+    QTest::newRow("ctrl alt") << ShortcutPreset::controlOption << "Ctrl+Alt+1";
+}
+
+void StatusMenuTest::shortcutsReadAsOnAPcKeyboard()
+{
+    QFETCH(ShortcutPreset, preset);
+    QFETCH(QString, shown);
+    KeyNames names;
+    QCoreApplication::installTranslator(&names);
+    const StatusMenuEntry area = StatusMenu::entries(preset, {}, true).at(2);
+    QCOMPARE(area.shortcut.toString(QKeySequence::NativeText), shown);
+    // The preferences window writes the same keys.
+    QCOMPARE(shown, symbols(preset) + QStringLiteral("+1"));
+    QCoreApplication::removeTranslator(&names);
+}
+
+QTEST_GUILESS_MAIN(StatusMenuTest)
 #include "StatusMenuTest.moc"
