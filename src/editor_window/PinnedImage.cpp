@@ -5,6 +5,7 @@
 #include "platform/x11/WorkspaceHints.h"
 #include "services/HUD.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -155,10 +157,31 @@ void PinnedImage::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    // Near an edge the window manager resizes the pin; anywhere else it moves it. Without a
-    // window manager to ask, the pin follows the pointer itself.
+    // Nothing moves before the pointer does, so a double click reaches the pin whole.
+    m_press = event->position().toPoint();
+    m_grab.reset();
+}
+
+void PinnedImage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (!m_grab) {
+        if (!m_press || (event->position().toPoint() - *m_press).manhattanLength() < QApplication::startDragDistance())
+            return;
+        // Near an edge the window manager resizes the pin; anywhere else the pin follows the
+        // pointer itself, from where it was grabbed.
+        const QPoint at = *std::exchange(m_press, std::nullopt);
+        if (startResize(at))
+            return;
+        m_grab = at;
+    }
+    move(event->globalPosition().toPoint() - *m_grab);
+}
+
+bool PinnedImage::startResize(QPoint at)
+{
     constexpr int grip = 8;
-    const QPoint at = event->position().toPoint();
     Qt::Edges edges;
     if (at.x() < grip)
         edges |= Qt::LeftEdge;
@@ -169,18 +192,14 @@ void PinnedImage::mousePressEvent(QMouseEvent *event)
     if (at.y() >= height() - grip)
         edges |= Qt::BottomEdge;
     QWindow *window = windowHandle();
-    const bool handedOver = window && (edges ? window->startSystemResize(edges) : window->startSystemMove());
-    if (!handedOver)
-        m_grab = event->globalPosition().toPoint() - pos();
+    return edges && window && window->startSystemResize(edges);
 }
 
-void PinnedImage::mouseMoveEvent(QMouseEvent *event)
+void PinnedImage::mouseReleaseEvent(QMouseEvent *)
 {
-    if (m_grab && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - *m_grab);
+    m_press.reset();
+    m_grab.reset();
 }
-
-void PinnedImage::mouseReleaseEvent(QMouseEvent *) { m_grab.reset(); }
 
 void PinnedImage::mouseDoubleClickEvent(QMouseEvent *event)
 {

@@ -49,10 +49,14 @@ protected:
 
 private:
     PinnedImage(const QImage &image, const QRectF &frame, bool translucent);
+    // Hands a drag that starts at an edge to the window manager, which resizes the pin.
+    bool startResize(QPoint at);
 
     QImage m_image;
     qreal m_aspect;
     bool m_translucent;
+    // Where the left button went down, until the pointer has moved far enough to drag.
+    std::optional<QPoint> m_press;
     // Where the pointer grabbed the pin, while it is moved by hand.
     std::optional<QPoint> m_grab;
 };
