@@ -1,7 +1,8 @@
 // How fast the program is in the tray after it starts, and how much memory it holds while it
-// waits there. It starts its own X server with an XEmbed tray host (trayer) and a session bus,
-// then launches the real program several times on fresh settings: the time runs from the launch
-// to the moment the tray item is embedded in the host; the memory is read after ten idle seconds.
+// waits there. It starts its own X server with a window manager (openbox), an XEmbed tray host
+// (trayer) and a session bus, then launches the real program several times on fresh settings:
+// the time runs from the launch to the moment the tray item is embedded in the host; the memory
+// is read after ten idle seconds.
 #include "Timing.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,8 @@ int main(int argc, char **argv)
     bus.waitForReadyRead(5000);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(bus.readLine()).trimmed());
 
+    QProcess *windowManager = startProcess(QStringLiteral("openbox"), {}, environment);
+    QThread::msleep(300);
     QProcess *tray = startProcess(QStringLiteral("trayer"),
                                   {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
                                   environment);
@@ -142,7 +145,7 @@ int main(int argc, char **argv)
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
-    std::printf("Vantrope in the tray (Xvfb 1920x1080, trayer, private session bus)\n");
+    std::printf("Vantrope in the tray (Xvfb 1920x1080, openbox, trayer, private session bus)\n");
     std::vector<double> starts;
     std::pair<long, long> idle{0, 0};
     for (int run = 0; run < launches; ++run) {
@@ -172,6 +175,7 @@ int main(int argc, char **argv)
 
     xcb_disconnect(c);
     stop(tray);
+    stop(windowManager);
     bus.kill();
     bus.waitForFinished();
     stop(server);

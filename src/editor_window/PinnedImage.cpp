@@ -5,6 +5,7 @@
 #include "platform/x11/WorkspaceHints.h"
 #include "services/HUD.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,12 +20,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr qreal cornerRadius = 10;
 constexpr qreal largestShare = 0.6;
 constexpr qreal faintestOpacity = 0.25;
+// The shorter side of a pin the user shrinks by hand.
+constexpr int smallestSide = 32;
 // Opacity per notch of the wheel (120 in Qt's units): sixteen notches take an opaque pin to
 // the faintest.
 constexpr qreal opacityPerNotch = 0.05;
@@ -155,10 +159,33 @@ void PinnedImage::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    // Near an edge the window manager resizes the pin; anywhere else it moves it. Without a
-    // window manager to ask, the pin follows the pointer itself.
+    // Nothing moves before the pointer does, so a double click reaches the pin whole. The pin
+    // moves and resizes itself: a window manager asked to do it may keep the pointer and the
+    // keys for itself.
+    m_press = event->position().toPoint();
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_drag.reset();
+}
+
+void PinnedImage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
+    if (!m_drag) {
+        if (!m_press || (event->position().toPoint() - *m_press).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_drag = Drag{geometry(), edgesAt(*std::exchange(m_press, std::nullopt))};
+    }
+    if (m_drag->edges)
+        setGeometry(resizedFrame(m_drag->start, m_drag->edges, delta, m_aspect));
+    else
+        move(m_drag->start.topLeft() + delta);
+}
+
+Qt::Edges PinnedImage::edgesAt(QPoint at) const
+{
     constexpr int grip = 8;
-    const QPoint at = event->position().toPoint();
     Qt::Edges edges;
     if (at.x() < grip)
         edges |= Qt::LeftEdge;
@@ -168,19 +195,32 @@ void PinnedImage::mousePressEvent(QMouseEvent *event)
         edges |= Qt::TopEdge;
     if (at.y() >= height() - grip)
         edges |= Qt::BottomEdge;
-    QWindow *window = windowHandle();
-    const bool handedOver = window && (edges ? window->startSystemResize(edges) : window->startSystemMove());
-    if (!handedOver)
-        m_grab = event->globalPosition().toPoint() - pos();
+    return edges;
 }
 
-void PinnedImage::mouseMoveEvent(QMouseEvent *event)
+QRect PinnedImage::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, qreal aspect)
 {
-    if (m_grab && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - *m_grab);
+    int width = start.width();
+    if (edges & Qt::RightEdge)
+        width += delta.x();
+    else if (edges & Qt::LeftEdge)
+        width -= delta.x();
+    else
+        width = int(std::lround((start.height() + (edges & Qt::BottomEdge ? delta.y() : -delta.y())) * aspect));
+    width = std::max(width, int(std::ceil(smallestSide * std::max(aspect, qreal(1)))));
+    QRect frame(start.topLeft(), QSize(width, int(std::lround(width / aspect))));
+    if (edges & Qt::LeftEdge)
+        frame.moveRight(start.right());
+    if (edges & Qt::TopEdge)
+        frame.moveBottom(start.bottom());
+    return frame;
 }
 
-void PinnedImage::mouseReleaseEvent(QMouseEvent *) { m_grab.reset(); }
+void PinnedImage::mouseReleaseEvent(QMouseEvent *)
+{
+    m_press.reset();
+    m_drag.reset();
+}
 
 void PinnedImage::mouseDoubleClickEvent(QMouseEvent *event)
 {

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 
 #include <cmath>
@@ -61,6 +62,51 @@ protected:
 
 private:
     bool m_vertical = false;
+};
+
+// The shadow the palette casts while it is dragged: a sibling just below it in the stacking
+// order, larger than the palette by the shadow's reach. At rest it has no size. It is never
+// hidden and shown again: showing a child asks the window to lay its views out, which would
+// put the palette back at its edge in the middle of the drag.
+class DragShadow : public QWidget {
+public:
+    static constexpr int reach = 24;
+
+    explicit DragShadow(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("paletteDragShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(QRect());
+    }
+
+    void follow(QWidget &palette)
+    {
+        setGeometry(palette.geometry().adjusted(-reach, -reach, reach, reach));
+        stackUnder(&palette);
+    }
+
+    void rest() { setGeometry(QRect()); }
+
+protected:
+    // Black at 25 % under the palette, 6 down, fading out over 16 points: rings of faint black,
+    // the outer ones covered by fewer of them.
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF shape = QRectF(rect()).adjusted(reach, reach, -reach, -reach).translated(0, 6);
+        constexpr int rings = 16;
+        const QColor ring(0, 0, 0, 255 - int(std::lround(255 * std::pow(0.75, 1.0 / rings))));
+        for (int i = rings; i >= 1; --i) {
+            QPainterPath path;
+            const qreal grow = i - 1;
+            path.addRoundedRect(shape.adjusted(-grow, -grow, grow, grow), ToolPalette::cornerRadius + grow,
+                                ToolPalette::cornerRadius + grow);
+            painter.fillPath(path, ring);
+        }
+    }
 };
 
 // Controls on the dark glass: light text, dark buttons and fields.
@@ -115,10 +161,15 @@ ToolPalette::ToolPalette(EditorModel *model, std::function<void()> snapToMouse, 
     }
     m_sections = new ToolSections(model, isVertical(m_edge), this);
 
+    if (parent)
+        m_dragShadow = new DragShadow(parent);
+
     layOut();
     connect(model, &EditorModel::changed, this, &ToolPalette::sync, Qt::QueuedConnection);
     sync();
 }
+
+ToolPalette::~ToolPalette() { delete m_dragShadow; }
 
 // The same children in the layouts of the edge's orientation; only the layouts are made anew.
 void ToolPalette::layOut()
@@ -190,7 +241,13 @@ void ToolPalette::sync()
 
 void ToolPalette::paintEvent(QPaintEvent *)
 {
+    // At rest the palette casts no shadow: what the glass's own shadow would show beyond the
+    // shape, cut off square at the widget's edge, is clipped away.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setClipPath(shape);
     glassRounded(painter, QRectF(rect()), cornerRadius);
 }
 
@@ -244,7 +301,27 @@ void ToolPalette::gripMoved(QPointF global)
         m_grip->setCursor(Qt::ClosedHandCursor);
         raise();
     }
-    move(m_restPosition + moved.toPoint());
+    m_dragOffset = moved.toPoint();
+    followDrag();
+}
+
+void ToolPalette::followDrag()
+{
+    move(m_restPosition + m_dragOffset);
+    if (m_dragShadow)
+        static_cast<DragShadow *>(m_dragShadow.data())->follow(*this);
+}
+
+// The window may place its views again at any time (a hover readout that changes width is
+// enough); while a drag is under way, its place is the new resting place and the palette stays
+// under the pointer.
+void ToolPalette::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_dragging && pos() != m_restPosition + m_dragOffset) {
+        m_restPosition = pos();
+        followDrag();
+    }
 }
 
 // The window docks the palette where the mouse is; when that is the edge it had, the palette
@@ -255,6 +332,8 @@ void ToolPalette::gripReleased()
     m_dragStart.reset();
     m_dragging = false;
     m_grip->setCursor(Qt::OpenHandCursor);
+    if (m_dragShadow)
+        static_cast<DragShadow *>(m_dragShadow.data())->rest();
     if (!dragged)
         return;
     const PaletteEdge before = m_model ? m_model->paletteEdge() : m_edge;

@@ -25,6 +25,7 @@ public:
     // `snapToMouse` runs once at the end of every grip drag; the window docks the palette at
     // the edge nearest the mouse.
     ToolPalette(EditorModel *model, std::function<void()> snapToMouse, QWidget *parent = nullptr);
+    ~ToolPalette() override;
 
     QList<InstrumentView *> instruments() const { return m_instruments; }
     QList<ToolButton *> shapeButtons() const { return m_shapes; }
@@ -43,12 +44,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void layOut();
     void gripPressed(QPointF global);
     void gripMoved(QPointF global);
     void gripReleased();
+    void followDrag();
 
     QPointer<EditorModel> m_model;
     std::function<void()> m_snapToMouse;
@@ -63,5 +66,8 @@ private:
     // Where a press on the grip began and where the palette was then.
     std::optional<QPointF> m_dragStart;
     QPoint m_restPosition;
+    QPoint m_dragOffset;
     bool m_dragging = false;
+    // Beside the palette in its parent.
+    QPointer<QWidget> m_dragShadow;
 };

@@ -8,6 +8,55 @@
 #include <QImageWriter>
 #include <QMimeData>
 
+#include <optional>
+
+namespace {
+
+const QString pngType = QStringLiteral("image/png");
+const QString tiffType = QStringLiteral("image/tiff");
+
+// An image on the clipboard: its PNG, made before the copy, and a TIFF made only when a program
+// asks for one. Few do, and encoding a screen's TIFF takes about as long as its PNG, which the
+// user would otherwise wait for after every capture.
+class ImageMimeData final : public QMimeData {
+public:
+    ImageMimeData(const QImage& image, qreal pixelScale, const QByteArray& png)
+        : m_image(image)
+        , m_pixelScale(pixelScale)
+        , m_png(png)
+    {
+    }
+
+    QStringList formats() const override { return {pngType, tiffType}; }
+    bool hasFormat(const QString& type) const override { return type == pngType || type == tiffType; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type == pngType)
+            return m_png;
+        if (type != tiffType)
+            return {};
+        if (!m_tiff) {
+            QByteArray tiff;
+            QBuffer buffer(&tiff);
+            buffer.open(QIODevice::WriteOnly);
+            // One that cannot be written offers no TIFF bytes; the PNG still pastes.
+            const QImage tagged = Exporter::withResolution(m_image, m_pixelScale);
+            m_tiff = QImageWriter(&buffer, "tiff").write(tagged) ? tiff : QByteArray();
+        }
+        return *m_tiff;
+    }
+
+private:
+    QImage m_image;   // shared with the capture, not copied
+    qreal m_pixelScale;
+    QByteArray m_png;
+    mutable std::optional<QByteArray> m_tiff;
+};
+
+} // namespace
+
 namespace Clipboard {
 
 bool copy(const QImage& image, qreal pixelScale)
@@ -15,15 +64,13 @@ bool copy(const QImage& image, qreal pixelScale)
     const std::optional<QByteArray> png = Exporter::pngData(image, pixelScale);
     if (!png)
         return false;
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/png"), *png);
-    QByteArray tiff;
-    QBuffer buffer(&tiff);
-    buffer.open(QIODevice::WriteOnly);
-    if (QImageWriter(&buffer, "tiff").write(Exporter::withResolution(image, pixelScale)))
-        mime->setData(QStringLiteral("image/tiff"), tiff);
-    QGuiApplication::clipboard()->setMimeData(mime);
+    copy(image, pixelScale, *png);
     return true;
+}
+
+void copy(const QImage& image, qreal pixelScale, const QByteArray& png)
+{
+    QGuiApplication::clipboard()->setMimeData(new ImageMimeData(image, pixelScale, png));
 }
 
 void copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }

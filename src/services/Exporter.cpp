@@ -25,6 +25,7 @@ namespace {
 
 const QString kPng = QStringLiteral(".png");
 const QString kPrefix = QStringLiteral("Vantrope");
+const QString kEncodingFailed = QStringLiteral("No se pudo codificar el PNG.");
 constexpr qsizetype kTitleCharacters = 60;
 // A name must fit the 255 bytes that Linux file systems allow, with room for the " (n)" a quick
 // save puts before every ".png" (n of up to six digits).
@@ -208,7 +209,7 @@ bool write(const QImage& image, qreal pixelScale, const QString& path, QString* 
     const std::optional<QByteArray> data = pngData(image, pixelScale);
     if (!data) {
         if (error)
-            *error = QStringLiteral("No se pudo codificar el PNG.");
+            *error = kEncodingFailed;
         return false;
     }
     return AtomicFile::replace(path, *data, error);
@@ -228,6 +229,17 @@ QString defaultFileName(const std::optional<QString>& title)
 std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
                                  const std::optional<QString>& title, QString* error)
 {
+    const std::optional<QByteArray> data = pngData(image, pixelScale);
+    if (!data) {
+        if (error)
+            *error = kEncodingFailed;
+        return std::nullopt;
+    }
+    return quickSave(*data, title, error);
+}
+
+std::optional<QString> quickSave(const QByteArray& png, const std::optional<QString>& title, QString* error)
+{
     const QString folder = captureFolder();
     if (!makeFolder(folder, error))
         return std::nullopt;
@@ -235,7 +247,7 @@ std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
     QString target = dir.filePath(defaultFileName(title));
     for (int number = 2; QFileInfo::exists(target); ++number)
         target = dir.filePath(numberedName(defaultFileName(title), number));
-    if (!write(image, pixelScale, target, error))
+    if (!AtomicFile::replace(target, png, error))
         return std::nullopt;
     return target;
 }

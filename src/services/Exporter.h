@@ -40,6 +40,9 @@ QString defaultFileName(const std::optional<QString>& title);
 // Returns the written file's path, or nothing with error set.
 std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
                                  const std::optional<QString>& title, QString* error = nullptr);
+// The same with the PNG already made (pngData), so a caller that also copies it encodes it once.
+std::optional<QString> quickSave(const QByteArray& png, const std::optional<QString>& title,
+                                 QString* error = nullptr);
 
 // Asks where to save, in the capture folder under a fresh name, and writes there, replacing
 // the chosen file; says how it went in a toast. Modal to the window when there is one,

@@ -164,20 +164,27 @@ void CaptureFlow::deliver(const CaptureResult &shot)
     if (m_settings.playSound())
         m_platform.sound->play("screen-capture");
 
+    // The clipboard and the file get the same PNG: encoding a screen takes longer than the rest
+    // of the capture together, so it is done once.
+    std::optional<QByteArray> png;
+    if (m_settings.autoCopy() || m_settings.autoSave())
+        png = Exporter::pngData(shot.image, shot.pixelScale);
+
     // A failure is told at once; only one toast shows at a time, so no success toast follows it.
     bool failed = false;
-    bool copied = false;
-    if (m_settings.autoCopy()) {
-        copied = Clipboard::copy(shot.image, shot.pixelScale);
-        if (!copied) {
-            HUD::show(QStringLiteral("No se pudo copiar la imagen"), failedSymbol);
-            failed = true;
-        }
+    const bool copied = m_settings.autoCopy() && png;
+    if (copied) {
+        Clipboard::copy(shot.image, shot.pixelScale, *png);
+    } else if (m_settings.autoCopy()) {
+        HUD::show(QStringLiteral("No se pudo copiar la imagen"), failedSymbol);
+        failed = true;
     }
     std::optional<QString> savedFile;
     if (m_settings.autoSave()) {
         QString error;
-        savedFile = Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
+        // Without a PNG, the image's own save says why it cannot be encoded.
+        savedFile = png ? Exporter::quickSave(*png, shot.suggestedName, &error)
+                        : Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
         if (!savedFile) {
             HUD::show(QStringLiteral("No se pudo guardar: ") + error, failedSymbol);
             failed = true;

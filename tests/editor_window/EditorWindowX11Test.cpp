@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -20,6 +24,21 @@ QString windowProperty(WId window, const char *name)
     xprop.waitForFinished(10000);
     return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
 }
+
+// Runs xdotool with the event loop still turning, so the events reach the program.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral("xdotool"), arguments);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString number(int value) { return QString::number(value); }
 
 } // namespace
 
@@ -48,6 +67,50 @@ private slots:
         // 0.9 of full opacity, as X stores it.
         QTRY_VERIFY_WITH_TIMEOUT(windowProperty(id, "_NET_WM_WINDOW_OPACITY").contains("= 386547056"), 5000);
         pin->dismiss();
+    }
+
+    // With a window manager that moves the pin, a drag still moves it and a double click still
+    // reaches it and closes it.
+    void pinIsMovedByDragAndClosedByDoubleClick()
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        PinnedImage::show(image, 1);
+        QPointer<PinnedImage> pin = PinnedImage::openPins().back();
+        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        QTRY_VERIFY(pin->isActiveWindow());
+        const QPoint start = pin->frameGeometry().topLeft();
+        const QPoint grab = pin->mapToGlobal(QPoint(200, 150));
+        QVERIFY(xdotool({"mousemove", number(grab.x()), number(grab.y()), "mousedown", "1", "sleep", "0.1",
+                         "mousemove", number(grab.x() - 30), number(grab.y() - 20), "sleep", "0.1", "mousemove",
+                         number(grab.x() - 60), number(grab.y() - 40), "sleep", "0.1", "mouseup", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(pin->frameGeometry().topLeft(), start - QPoint(60, 40), 5000);
+        QCOMPARE(PinnedImage::openPins().size(), 1);
+
+        const QPoint middle = pin->mapToGlobal(QPoint(200, 150));
+        QVERIFY(xdotool({"mousemove", number(middle.x()), number(middle.y()), "sleep", "0.3", "click", "--repeat", "2",
+                         "--delay", "80", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
+        settle();
+        QVERIFY(!pin);
+    }
+
+    // Resizing by an edge keeps the keyboard with the pin: Escape closes it afterwards.
+    void pinIsResizedByItsEdgeThenClosedByEscape()
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkYellow);
+        PinnedImage::show(image, 1);
+        QPointer<PinnedImage> pin = PinnedImage::openPins().back();
+        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        QTRY_VERIFY(pin->isActiveWindow());
+        const QPoint edge = pin->mapToGlobal(QPoint(398, 150));
+        QVERIFY(xdotool({"mousemove", number(edge.x()), number(edge.y()), "mousedown", "1", "sleep", "0.1",
+                         "mousemove", number(edge.x() - 50), number(edge.y()), "sleep", "0.1", "mousemove",
+                         number(edge.x() - 100), number(edge.y()), "sleep", "0.1", "mouseup", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(pin->size(), QSize(300, 225), 5000);
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
     }
 
     void closingAnEditedEditorCopiesForOtherPrograms_data()

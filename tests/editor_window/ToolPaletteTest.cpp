@@ -43,6 +43,11 @@ struct Palette {
             send(QEvent::MouseMove, start + move, Qt::LeftButton);
             offsets.append(palette->pos() - QPoint(100, 600));
             dragging.append(palette->isDragging());
+            auto *shadow = window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
+            shadowed.append(shadow && shadow->isVisible() && shadow->geometry().contains(palette->geometry()));
+            // Nothing may put the palette back at its place while it is dragged.
+            settle();
+            QCOMPARE(palette->pos() - QPoint(100, 600), offsets.last());
         }
         send(QEvent::MouseButtonRelease, start + (moves.isEmpty() ? QPointF() : moves.last()), Qt::NoButton);
         settle();
@@ -62,6 +67,7 @@ struct Palette {
     int snaps = 0;
     QList<QPoint> offsets;
     QList<bool> dragging;
+    QList<bool> shadowed;
 };
 
 } // namespace
@@ -208,8 +214,13 @@ void ToolPaletteTest::gripDragThreshold()
     QCOMPARE(p.snaps, snaps);
     QCOMPARE(p.palette->pos(), QPoint(100, 600));
     QVERIFY(!p.palette->isDragging());
-    for (int i = 0; i < p.dragging.size(); ++i)
+    // Only a drag under way casts a shadow.
+    for (int i = 0; i < p.dragging.size(); ++i) {
         QCOMPARE(p.dragging[i], offsets[i] != QPoint(0, 0));
+        QCOMPARE(p.shadowed[i], p.dragging[i]);
+    }
+    auto *shadow = p.window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
+    QVERIFY(shadow->size().isEmpty());
 }
 
 void ToolPaletteTest::dragToAnotherEdgeLeavesThePlacingToTheWindow()
@@ -257,8 +268,12 @@ void ToolPaletteTest::editorDocksTheDraggedPaletteAtTheMouse()
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grip, &event);
     };
+    const QPoint docked = palette->pos();
     send(QEvent::MouseButtonPress, start);
     send(QEvent::MouseMove, leftMiddle);
+    // The window lays nothing out under the dragged palette, shadow and all.
+    settle();
+    QCOMPARE(palette->pos(), docked + (leftMiddle - start.toPoint()));
     QCursor::setPos(leftMiddle);
     send(QEvent::MouseButtonRelease, leftMiddle);
     QCOMPARE(editor.model()->paletteEdge(), PaletteEdge::left);

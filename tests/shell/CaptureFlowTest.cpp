@@ -178,6 +178,11 @@ void CaptureFlowTest::delivery()
     QVERIFY2(toast.isEmpty() || toastText().startsWith(toast), qPrintable(toastText()));
     QCOMPARE(clipboardHasImage(), copied);
     QCOMPARE(captures().size(), files);
+    if (copied && files == 1) {
+        QFile saved(QDir(m_captures).filePath(captures().first()));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), saved.readAll());
+    }
     QCOMPARE(thumbnailState(flow), thumbnail);
     QCOMPARE(m_fixture->editors.size(), editors);
     QCOMPARE(m_fixture->windows.activated, reactivated ? QList<quint32>{77} : QList<quint32>{});
