@@ -27,6 +27,8 @@ namespace {
 constexpr qreal cornerRadius = 10;
 constexpr qreal largestShare = 0.6;
 constexpr qreal faintestOpacity = 0.25;
+// The shorter side of a pin the user shrinks by hand.
+constexpr int smallestSide = 32;
 // Opacity per notch of the wheel (120 in Qt's units): sixteen notches take an opaque pin to
 // the faintest.
 constexpr qreal opacityPerNotch = 0.05;
@@ -157,29 +159,31 @@ void PinnedImage::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    // Nothing moves before the pointer does, so a double click reaches the pin whole.
+    // Nothing moves before the pointer does, so a double click reaches the pin whole. The pin
+    // moves and resizes itself: a window manager asked to do it may keep the pointer and the
+    // keys for itself.
     m_press = event->position().toPoint();
-    m_grab.reset();
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_drag.reset();
 }
 
 void PinnedImage::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    if (!m_grab) {
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
+    if (!m_drag) {
         if (!m_press || (event->position().toPoint() - *m_press).manhattanLength() < QApplication::startDragDistance())
             return;
-        // Near an edge the window manager resizes the pin; anywhere else the pin follows the
-        // pointer itself, from where it was grabbed.
-        const QPoint at = *std::exchange(m_press, std::nullopt);
-        if (startResize(at))
-            return;
-        m_grab = at;
+        m_drag = Drag{geometry(), edgesAt(*std::exchange(m_press, std::nullopt))};
     }
-    move(event->globalPosition().toPoint() - *m_grab);
+    if (m_drag->edges)
+        setGeometry(resizedFrame(m_drag->start, m_drag->edges, delta, m_aspect));
+    else
+        move(m_drag->start.topLeft() + delta);
 }
 
-bool PinnedImage::startResize(QPoint at)
+Qt::Edges PinnedImage::edgesAt(QPoint at) const
 {
     constexpr int grip = 8;
     Qt::Edges edges;
@@ -191,14 +195,31 @@ bool PinnedImage::startResize(QPoint at)
         edges |= Qt::TopEdge;
     if (at.y() >= height() - grip)
         edges |= Qt::BottomEdge;
-    QWindow *window = windowHandle();
-    return edges && window && window->startSystemResize(edges);
+    return edges;
+}
+
+QRect PinnedImage::resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, qreal aspect)
+{
+    int width = start.width();
+    if (edges & Qt::RightEdge)
+        width += delta.x();
+    else if (edges & Qt::LeftEdge)
+        width -= delta.x();
+    else
+        width = int(std::lround((start.height() + (edges & Qt::BottomEdge ? delta.y() : -delta.y())) * aspect));
+    width = std::max(width, int(std::ceil(smallestSide * std::max(aspect, qreal(1)))));
+    QRect frame(start.topLeft(), QSize(width, int(std::lround(width / aspect))));
+    if (edges & Qt::LeftEdge)
+        frame.moveRight(start.right());
+    if (edges & Qt::TopEdge)
+        frame.moveBottom(start.bottom());
+    return frame;
 }
 
 void PinnedImage::mouseReleaseEvent(QMouseEvent *)
 {
     m_press.reset();
-    m_grab.reset();
+    m_drag.reset();
 }
 
 void PinnedImage::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -30,6 +31,9 @@ public:
     static qreal nextOpacity(qreal opacity, int delta);
     // The pixel scale a copy records: the pixels per point at which the pin is shown now.
     static qreal copyScale(int pixelWidth, qreal viewWidth);
+    // The frame after the pointer has dragged the `edges` of `start` by `delta`: the image's
+    // proportions of `aspect` kept, the opposite side in place, the shorter side 32 at least.
+    static QRect resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, qreal aspect);
 
     const QImage &image() const { return m_image; }
     // Closes this pin; it is deleted once its event handlers are done.
@@ -49,14 +53,19 @@ protected:
 
 private:
     PinnedImage(const QImage &image, const QRectF &frame, bool translucent);
-    // Hands a drag that starts at an edge to the window manager, which resizes the pin.
-    bool startResize(QPoint at);
+    // The edges a drag from `at` resizes; none for a drag that moves the pin.
+    Qt::Edges edgesAt(QPoint at) const;
 
     QImage m_image;
     qreal m_aspect;
     bool m_translucent;
+    struct Drag {
+        QRect start;
+        Qt::Edges edges;
+    };
     // Where the left button went down, until the pointer has moved far enough to drag.
     std::optional<QPoint> m_press;
-    // Where the pointer grabbed the pin, while it is moved by hand.
-    std::optional<QPoint> m_grab;
+    QPoint m_pressGlobal;
+    // The frame when the drag began and the edges it resizes, while the user drags.
+    std::optional<Drag> m_drag;
 };

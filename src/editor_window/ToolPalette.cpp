@@ -241,7 +241,13 @@ void ToolPalette::sync()
 
 void ToolPalette::paintEvent(QPaintEvent *)
 {
+    // At rest the palette casts no shadow: what the glass's own shadow would show beyond the
+    // shape, cut off square at the widget's edge, is clipped away.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setClipPath(shape);
     glassRounded(painter, QRectF(rect()), cornerRadius);
 }
 

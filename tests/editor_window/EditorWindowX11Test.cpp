@@ -95,6 +95,24 @@ private slots:
         QVERIFY(!pin);
     }
 
+    // Resizing by an edge keeps the keyboard with the pin: Escape closes it afterwards.
+    void pinIsResizedByItsEdgeThenClosedByEscape()
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkYellow);
+        PinnedImage::show(image, 1);
+        QPointer<PinnedImage> pin = PinnedImage::openPins().back();
+        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        QTRY_VERIFY(pin->isActiveWindow());
+        const QPoint edge = pin->mapToGlobal(QPoint(398, 150));
+        QVERIFY(xdotool({"mousemove", number(edge.x()), number(edge.y()), "mousedown", "1", "sleep", "0.1",
+                         "mousemove", number(edge.x() - 50), number(edge.y()), "sleep", "0.1", "mousemove",
+                         number(edge.x() - 100), number(edge.y()), "sleep", "0.1", "mouseup", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(pin->size(), QSize(300, 225), 5000);
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
+    }
+
     void closingAnEditedEditorCopiesForOtherPrograms_data()
     {
         QTest::addColumn<bool>("autoCopy");

@@ -113,6 +113,39 @@ private slots:
         QCOMPARE(PinnedImage::copyScale(pixelWidth, viewWidth), expected);
     }
 
+    void resizedFrame_data()
+    {
+        QTest::addColumn<int>("edges");
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<QRect>("expected");
+        // A 400 x 200 pin at (100, 100).
+        QTest::newRow("right edge, wider") << int(Qt::RightEdge) << QPoint(100, 7) << QRect(100, 100, 500, 250);
+        QTest::newRow("left edge, narrower") << int(Qt::LeftEdge) << QPoint(200, 0) << QRect(300, 100, 200, 100);
+        QTest::newRow("bottom edge, taller") << int(Qt::BottomEdge) << QPoint(0, 50) << QRect(100, 100, 500, 250);
+        QTest::newRow("top-left corner") << int(Qt::TopEdge | Qt::LeftEdge) << QPoint(-40, -3)
+                                         << QRect(60, 80, 440, 220);
+        QTest::newRow("never below the smallest") << int(Qt::RightEdge) << QPoint(-1000, 0)
+                                                  << QRect(100, 100, 64, 32);
+    }
+    void resizedFrame()
+    {
+        QFETCH(int, edges);
+        QFETCH(QPoint, delta);
+        QFETCH(QRect, expected);
+        QCOMPARE(PinnedImage::resizedFrame(QRect(100, 100, 400, 200), Qt::Edges(edges), delta, 2.0), expected);
+    }
+
+    void draggingAnEdgeResizesThePin()
+    {
+        PinnedImage::show(solidImage(QSize(300, 200)), 1);
+        PinnedImage *pin = newestPin();
+        const QRect start = pin->geometry();
+        QTest::mousePress(pin, Qt::LeftButton, {}, QPoint(298, 100));
+        QTest::mouseMove(pin, QPoint(238, 100));
+        QTest::mouseRelease(pin, Qt::LeftButton, {}, QPoint(238, 100));
+        QCOMPARE(pin->geometry(), QRect(start.topLeft(), QSize(240, 160)));
+    }
+
     void showingCentresAFloatingPin()
     {
         PinnedImage::show(solidImage(QSize(600, 400)), 2);

@@ -3,8 +3,12 @@
 #include "platform/x11/X11WindowActivation.h"
 #include "shell/ThumbnailController.h"
 #include "shell/ThumbnailPanel.h"
+#include "shell/ThumbnailView.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +52,7 @@ private slots:
     void ownWindowIsNoOtherWindow();
     void activationBringsTheWindowBack();
     void thumbnailTakesNoFocusAndShowsOnEveryDesktop();
+    void dragHandsTheFileToAnotherWindow();
 
 private:
     std::unique_ptr<SolidWindows> m_other;
@@ -112,6 +117,56 @@ void DesktopX11Test::thumbnailTakesNoFocusAndShowsOnEveryDesktop()
     // On every desktop: openbox keeps the desktop "all" (it has no sticky state of its own).
     QVERIFY(windowProperty(quint32(panel->winId()), QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("4294967295")));
     thumbnail->close(false);
+}
+
+void DesktopX11Test::dragHandsTheFileToAnotherWindow()
+{
+    // A window that takes drops of files, as a file manager or a chat program would.
+    struct DropTarget : QWidget {
+        QList<QUrl> urls;
+        QByteArray png;
+        DropTarget() { setAcceptDrops(true); }
+        void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+        void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+        void dropEvent(QDropEvent *event) override
+        {
+            urls = event->mimeData()->urls();
+            png = event->mimeData()->data(QStringLiteral("image/png"));
+            event->acceptProposedAction();
+        }
+    } target;
+    target.setWindowTitle(QStringLiteral("Destino"));
+    target.setGeometry(200, 600, 400, 300);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+
+    FakeFileViewer viewer;
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    QPointer thumbnail = new ThumbnailController({image, 1, QStringLiteral("Arrastrada")}, std::nullopt, viewer);
+    thumbnail->show();
+    ThumbnailPanel *panel = thumbnail->panel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QTest::qWait(500);   // the slide-in has ended
+    const QPoint from = panel->mapToGlobal(panel->view()->imageFrame().center().toPoint() + QPoint(0, -30));
+    const QPoint to = target.mapToGlobal(QPoint(200, 150));
+    auto *drag = new QProcess(this);
+    drag->start(QStringLiteral("xdotool"),
+                {"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown", "1",
+                 "mousemove", QString::number(from.x() - 20), QString::number(from.y() - 20), "sleep", "0.2",
+                 "mousemove", QString::number(to.x() + 10), QString::number(to.y()), "sleep", "0.2", "mousemove",
+                 QString::number(to.x()), QString::number(to.y()), "sleep", "0.3", "mouseup", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(target.urls.size(), 1, 10000);
+    const QString file = target.urls.first().toLocalFile();
+    QVERIFY(QFileInfo(file).isFile());
+    QVERIFY(QFileInfo(file).fileName().contains(QStringLiteral("Arrastrada")));
+    QCOMPARE(QImage::fromData(target.png).size(), QSize(400, 300));
+    // The thumbnail stays after a drag; its file goes with it.
+    QVERIFY(thumbnail && thumbnail->panel());
+    drag->waitForFinished();
+    thumbnail->close(false);
+    QTRY_VERIFY(!thumbnail);
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 int main(int argc, char **argv)

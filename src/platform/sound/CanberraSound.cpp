@@ -1,6 +1,15 @@
 #include "platform/sound/CanberraSound.h"
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
+
+namespace {
+
+// ALSA reports a machine without a sound card on standard error at every sound; here that is
+// the normal case and nothing the user should read.
+void quiet(const char *, int, const char *, int, const char *, ...) {}
+
+} // namespace
 
 CanberraSound& CanberraSound::instance()
 {
@@ -10,6 +19,7 @@ CanberraSound& CanberraSound::instance()
 
 CanberraSound::CanberraSound()
 {
+    snd_lib_error_set_handler(quiet);
     if (ca_context_create(&m_context) != CA_SUCCESS) {
         m_context = nullptr;
         return;
