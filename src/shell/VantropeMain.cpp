@@ -79,7 +79,9 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
         const auto file = CommandLine::valueAfter(arguments, u"--open");
         if (SingleInstance::forward(file ? QFileInfo(*file).absoluteFilePath() : QString()))
             return 0;
-        complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
+        // An owner that was quitting has given its name up by now: this launch takes it over.
+        if (!instance.claim())
+            complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
     }
 
     AppDelegate delegate(arguments);

@@ -1,11 +1,51 @@
 #include "platform/dbus/SingleInstance.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+const QString serviceName = QStringLiteral("app.vantrope.Vantrope");
+
+// An owner on a connection of its own that, asked for anything, gives its name up and fails the
+// call, as a program that is quitting does.
+class QuittingOwner : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.vantrope.Vantrope")
+
+public:
+    QuittingOwner() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quitting"))) {}
+    ~QuittingOwner() override { QDBusConnection::disconnectFromBus(QStringLiteral("quitting")); }
+
+    bool claim()
+    {
+        m_bus.registerObject(QStringLiteral("/app/vantrope/Vantrope"), this, QDBusConnection::ExportScriptableSlots);
+        return m_bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService)
+            == QDBusConnectionInterface::ServiceRegistered;
+    }
+
+public slots:
+    Q_SCRIPTABLE void Open(const QString &) { quit(); }
+    Q_SCRIPTABLE void Reopen() { quit(); }
+
+private:
+    void quit()
+    {
+        m_bus.interface()->unregisterService(serviceName);
+        sendErrorReply(QDBusError::Disconnected, QStringLiteral("quitting"));
+    }
+
+    QDBusConnection m_bus;
+};
+
+} // namespace
 
 // This test owns the program's name on the session bus; the program itself, launched again,
 // must hand its request over and end.
@@ -17,9 +57,10 @@ private slots:
     void initTestCase();
     void secondLaunchForwards_data();
     void secondLaunchForwards();
+    void launchWhileTheOwnerQuitsTakesOver();
 
 private:
-    SingleInstance m_first;
+    std::unique_ptr<SingleInstance> m_first = std::make_unique<SingleInstance>();
     QTemporaryDir m_folder;
 };
 
@@ -27,7 +68,7 @@ void SingleInstanceTest::initTestCase()
 {
     if (!QDBusConnection::sessionBus().isConnected())
         QSKIP("no session bus");
-    QVERIFY(m_first.claim());
+    QVERIFY(m_first->claim());
 }
 
 void SingleInstanceTest::secondLaunchForwards_data()
@@ -43,8 +84,8 @@ void SingleInstanceTest::secondLaunchForwards()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, opened);
-    QSignalSpy opens(&m_first, &SingleInstance::openRequested);
-    QSignalSpy reopens(&m_first, &SingleInstance::reopenRequested);
+    QSignalSpy opens(m_first.get(), &SingleInstance::openRequested);
+    QSignalSpy reopens(m_first.get(), &SingleInstance::reopenRequested);
 
     QProcess second;
     second.setWorkingDirectory(m_folder.path());
@@ -65,6 +106,25 @@ void SingleInstanceTest::secondLaunchForwards()
         QCOMPARE(opens.at(0).at(0).toString(), QDir(m_folder.path()).filePath(opened));
         QCOMPARE(reopens.size(), 0);
     }
+}
+
+void SingleInstanceTest::launchWhileTheOwnerQuitsTakesOver()
+{
+    m_first.reset();
+    QuittingOwner owner;
+    QVERIFY(owner.claim());
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(VANTROPE_EXECUTABLE), QStringList());
+    QVERIFY(second.waitForStarted());
+    // Later launches must find it.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    QTRY_COMPARE_WITH_TIMEOUT(bus->servicePid(serviceName).value(), uint(second.processId()), 15000);
+    second.terminate();
+    QVERIFY(second.waitForFinished());
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
