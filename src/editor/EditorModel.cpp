@@ -310,7 +310,12 @@ void EditorModel::endRestyle()
     if (!restyleStart_)
         return;
     Document start = *std::exchange(restyleStart_, std::nullopt);
-    if (restyleChanged_)
+    // A gesture that wandered and came back, like a drag that ends on the width it began with,
+    // leaves nothing to undo.
+    const auto same = [](const QList<Annotation>& a, const QList<Annotation>& b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameAnnotation);
+    };
+    if (restyleChanged_ && !same(start.annotations, doc_.annotations))
         pushUndoCheckpoint(std::move(start));
 }
 

@@ -39,19 +39,6 @@ constexpr int leaveMs = 150;
 // How far the bar slides up as it fades out.
 constexpr int leaveRise = 12;
 
-// The selected arrow's place in the document, when an arrow is selected.
-std::optional<qsizetype> selectedArrow(const EditorModel &model)
-{
-    if (!model.selectedID())
-        return std::nullopt;
-    const QList<Annotation> &list = model.doc().annotations;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].id == *model.selectedID())
-            return list[i].kind == AnnotationKind::arrow ? std::optional(i) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
@@ -68,9 +55,9 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
     makeColorButton();
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
-    connect(m_wedge, &WedgeSlider::gestureStarted, this, &ArrowOptionsPanel::beginWidthGesture);
+    connect(m_wedge, &WedgeSlider::gestureStarted, m_model, &EditorModel::beginRestyle);
     connect(m_wedge, &WedgeSlider::valueEdited, this, &ArrowOptionsPanel::editWidth);
-    connect(m_wedge, &WedgeSlider::gestureFinished, this, &ArrowOptionsPanel::finishWidthGesture);
+    connect(m_wedge, &WedgeSlider::gestureFinished, m_model, &EditorModel::endRestyle);
 
     buildStyleGroup();
 
@@ -231,33 +218,17 @@ void ArrowOptionsPanel::paintEvent(QPaintEvent *)
                      LabelColor::of(palette(), 0.18));
 }
 
-void ArrowOptionsPanel::beginWidthGesture() { m_gestureStart = m_model->doc(); }
-
-// The value for new annotations first, then the selected arrow, without an undo step until the
-// gesture ends.
+// The value for new annotations first, then the selected arrow; the wedge brackets each
+// gesture with the model's restyle, so the whole drag is one undo step, or none when the arrow
+// ends as it began.
 void ArrowOptionsPanel::editWidth(qreal width)
 {
     m_model->setStrokeWidth(width);
-    const std::optional<qsizetype> arrow = selectedArrow(*m_model);
-    if (!arrow)
-        return;
     const qreal lineWidth = m_model->lineWidth();
-    m_model->updateWithoutUndo([&](Document &doc) { doc.annotations[*arrow].lineWidth = lineWidth; });
-}
-
-void ArrowOptionsPanel::finishWidthGesture()
-{
-    if (!m_gestureStart)
-        return;
-    Document start = std::move(*m_gestureStart);
-    m_gestureStart.reset();
-    const std::optional<qsizetype> arrow = selectedArrow(*m_model);
-    if (!arrow || *arrow >= start.annotations.size())
-        return;
-    const Annotation &before = start.annotations[*arrow];
-    const Annotation &now = m_model->doc().annotations[*arrow];
-    if (before.id == now.id && before.lineWidth != now.lineWidth)
-        m_model->pushUndoCheckpoint(std::move(start));
+    m_model->restyleSelected([lineWidth](Annotation &a) {
+        if (a.kind == AnnotationKind::arrow)
+            a.lineWidth = lineWidth;
+    });
 }
 
 void ArrowOptionsPanel::pickStyle(ArrowStyle style)

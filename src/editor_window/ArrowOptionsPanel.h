@@ -44,10 +44,7 @@ private:
     void buildStyleGroup();
     PlainButton *makeStyleCell(ArrowStyle style);
     void sync();
-    // The thickness wedge's gesture: one undo step when it restyled the selected arrow.
-    void beginWidthGesture();
     void editWidth(qreal width);
-    void finishWidthGesture();
     void pickStyle(ArrowStyle style);
     void toggleColorChooser();
     // Fades the bar out while it slides up, then hides it.
@@ -62,6 +59,4 @@ private:
     QList<PlainButton *> m_styleCells;
     QPointer<QVariantAnimation> m_leaving;
     QPointer<Popover> m_colorPopover;
-    // The document as the wedge's gesture found it.
-    std::optional<Document> m_gestureStart;
 };

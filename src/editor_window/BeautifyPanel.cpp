@@ -68,6 +68,12 @@ BeautifyPanel::BeautifyPanel(EditorModel *model, QWidget *parent)
     rows->addWidget(makeToggle(QStringLiteral("Borde de luz"), &BeautifySettings::border));
     rows->addWidget(makeDefaultToggle());
     m_group->setGraphicsEffect(new QGraphicsOpacityEffect(m_group));
+    // Off, the group fades by that opacity alone: its checkboxes keep their enabled colours
+    // rather than also taking the theme's disabled grey.
+    QPalette colors = m_group->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base})
+        colors.setColor(QPalette::Disabled, role, colors.color(QPalette::Active, role));
+    m_group->setPalette(colors);
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(inset, inset, inset, inset);

@@ -286,7 +286,9 @@ bool EditorBar::eventFilter(QObject *watched, QEvent *event)
 
 void EditorBar::paintEvent(QPaintEvent *)
 {
-    // A hairline along the bottom edge, half a point high.
+    // A hairline along the bottom edge, half a point high: on a screen of scale 1 it covers
+    // half a pixel, which only antialiasing draws at all.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), LabelColor::of(palette(), 0.08));
 }

@@ -95,7 +95,9 @@ void AppDelegate::rebuildStatusMenu()
         }
         QAction *action = m_statusMenu->addAction(SymbolIcon::icon(entry.symbol), entry.title);
         action->setShortcut(entry.shortcut);
-        action->setToolTip(entry.toolTip.isEmpty() ? entry.title : entry.toolTip);
+        // Only a taken hot key explains itself; the menu shows every other tooltip it is given.
+        if (!entry.toolTip.isEmpty())
+            action->setToolTip(entry.toolTip);
         switch (entry.role) {
         case Role::header:
             action->setFont(menuFont(13, QFont::DemiBold));
@@ -160,9 +162,11 @@ void AppDelegate::reopen()
     if (!m_statusMenu)
         return;
     const QWidgetList windows = QApplication::topLevelWidgets();
-    // Toasts, pins and the thumbnail are tool windows: they do not count.
+    // Toasts, pins and the thumbnail are tool windows, and the tray icon's own embedded window
+    // bypasses the window manager: they do not count.
     const bool anyVisible = std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
-        return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+        return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
     });
     if (!anyVisible)
         m_statusMenu->popup(QCursor::pos());

@@ -60,13 +60,15 @@ void CaptureFlow::perform(CaptureAction action)
 void CaptureFlow::captureFullScreen()
 {
     ScreenCapture::captureDisplayUnderMouse(m_platform.openSession).then(this, [this](QFuture<CaptureResult> done) {
+        CaptureResult shot;
         try {
-            const CaptureResult shot = done.result();
-            endCapture();
-            deliver(shot);
+            shot = done.result();
         } catch (const std::exception &error) {
             report(error);
+            return;
         }
+        endCapture();
+        deliver(shot);
     });
 }
 
@@ -124,14 +126,16 @@ void CaptureFlow::overlayFinished(const OverlayOutcome &outcome)
 void CaptureFlow::captureWindow(const WindowInfo &window, const QString &title)
 {
     ScreenCapture::capture(window, m_platform.openSession).then(this, [this, title](QFuture<CaptureResult> done) {
+        CaptureResult shot;
         try {
-            CaptureResult shot = done.result();
-            shot.suggestedName = title;
-            endCapture();
-            deliver(shot);
+            shot = done.result();
         } catch (const std::exception &error) {
             report(error);
+            return;
         }
+        shot.suggestedName = title;
+        endCapture();
+        deliver(shot);
     });
 }
 
@@ -147,8 +151,9 @@ void CaptureFlow::copyText(const QImage &region)
         }
         Clipboard::copy(*text);
         const qsizetype lines = text->split(u'\n', Qt::SkipEmptyParts).size();
-        HUD::show(lines == 1 ? QStringLiteral("Texto copiado") : QString::number(lines) + QStringLiteral(" líneas de texto copiadas"),
-                  QStringLiteral("text.viewfinder"));
+        const QString told = lines == 1 ? QStringLiteral("Texto copiado")
+                                        : QString::number(lines) + QStringLiteral(" líneas de texto copiadas");
+        HUD::show(told, QStringLiteral("text.viewfinder"));
     });
 }
 
@@ -159,11 +164,8 @@ void CaptureFlow::copyColor(const QString &hex)
               colorFromHex(hex));
 }
 
-void CaptureFlow::deliver(const CaptureResult &shot)
+CaptureFlow::Kept CaptureFlow::copyAndSave(const CaptureResult &shot)
 {
-    if (m_settings.playSound())
-        m_platform.sound->play("screen-capture");
-
     // The clipboard and the file get the same PNG: encoding a screen takes longer than the rest
     // of the capture together, so it is done once.
     std::optional<QByteArray> png;
@@ -171,25 +173,32 @@ void CaptureFlow::deliver(const CaptureResult &shot)
         png = Exporter::pngData(shot.image, shot.pixelScale);
 
     // A failure is told at once; only one toast shows at a time, so no success toast follows it.
-    bool failed = false;
-    const bool copied = m_settings.autoCopy() && png;
-    if (copied) {
+    Kept kept;
+    kept.copied = m_settings.autoCopy() && png;
+    if (kept.copied) {
         Clipboard::copy(shot.image, shot.pixelScale, *png);
     } else if (m_settings.autoCopy()) {
         HUD::show(QStringLiteral("No se pudo copiar la imagen"), failedSymbol);
-        failed = true;
+        kept.failed = true;
     }
-    std::optional<QString> savedFile;
     if (m_settings.autoSave()) {
         QString error;
         // Without a PNG, the image's own save says why it cannot be encoded.
-        savedFile = png ? Exporter::quickSave(*png, shot.suggestedName, &error)
-                        : Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
-        if (!savedFile) {
+        kept.savedFile = png ? Exporter::quickSave(*png, shot.suggestedName, &error)
+                             : Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
+        if (!kept.savedFile) {
             HUD::show(QStringLiteral("No se pudo guardar: ") + error, failedSymbol);
-            failed = true;
+            kept.failed = true;
         }
     }
+    return kept;
+}
+
+void CaptureFlow::deliver(const CaptureResult &shot)
+{
+    if (m_settings.playSound())
+        m_platform.sound->play("screen-capture");
+    const Kept kept = copyAndSave(shot);
 
     switch (m_settings.afterCapture()) {
     case AfterCapture::editor:
@@ -198,15 +207,15 @@ void CaptureFlow::deliver(const CaptureResult &shot)
         break;
     case AfterCapture::thumbnail:
         reactivatePreviousWindow();
-        showThumbnail(shot, savedFile);
+        showThumbnail(shot, kept.savedFile);
         break;
     case AfterCapture::copyOnly:
         reactivatePreviousWindow();
-        if (failed)
+        if (kept.failed)
             break;
-        if (copied)
+        if (kept.copied)
             HUD::show(QStringLiteral("Captura copiada"), doneSymbol);
-        else if (savedFile)
+        else if (kept.savedFile)
             HUD::show(QStringLiteral("Captura guardada"), doneSymbol);
         break;
     }

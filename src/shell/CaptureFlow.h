@@ -54,12 +54,20 @@ public:
     std::optional<quint32> previousWindow() const { return m_previousWindow; }
 
 private:
+    // What automatic copying and saving made of a capture.
+    struct Kept {
+        bool copied = false;
+        std::optional<QString> savedFile;
+        bool failed = false;   // and said so in a toast
+    };
+
     void freezeAndSelect(OverlayMode mode);
     void captureFullScreen();
     void overlayFinished(const OverlayOutcome &outcome);
     void captureWindow(const WindowInfo &window, const QString &title);
     void copyText(const QImage &region);
     void copyColor(const QString &hex);
+    Kept copyAndSave(const CaptureResult &shot);
     void showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile);
     // Every way a capture ends passes here before its result is handed on.
     void endCapture() { m_inFlight = false; }

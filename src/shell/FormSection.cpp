@@ -1,5 +1,7 @@
 #include "shell/FormSection.h"
 
+#include "editor_window/LabelColor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -93,9 +95,7 @@ QFont FormSection::font(int pixelSize, QFont::Weight weight)
 
 QColor FormSection::secondaryColor(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.6f);
-    return color;
+    return LabelColor::of(palette, LabelColor::secondary);
 }
 
 void FormSection::addRow(const QString& label, QWidget* field)

@@ -23,7 +23,7 @@ public:
 
     // The system font at a size in logical pixels.
     static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
-    // The colour of secondary texts: the text colour, lighter.
+    // The colour of secondary texts, as in the editor's controls.
     static QColor secondaryColor(const QPalette& palette);
 
 protected:

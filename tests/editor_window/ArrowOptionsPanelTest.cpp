@@ -82,6 +82,7 @@ private slots:
     void widthDrag_data();
     void widthDrag();
     void widthDragWritesOnlyNewSteps();
+    void widthDragJoinsAnOpenRestyle();
     void styleButtonRestylesTheSelectedArrow();
     void styleButtonLeavesOtherKinds();
     void selectedStyleIsBrandColoured();
@@ -284,6 +285,26 @@ void ArrowOptionsPanelTest::widthDragWritesOnlyNewSteps()
     QCOMPARE(stored.count(), 2);
     QCOMPARE(stored.at(0).at(0).toDouble(), 5.0);
     QCOMPARE(stored.at(1).at(0).toDouble(), 6.0);
+}
+
+// While the colour dialog's live changes are still one open step, a drag of the wedge joins
+// that step: one undo takes back colour and width together, in the order they were made.
+void ArrowOptionsPanelTest::widthDragJoinsAnOpenRestyle()
+{
+    Bar bar;
+    bar.select(makeArrow());
+    const int undoBefore = bar.model->undoCount();
+    bar.model->beginRestyle();
+    bar.model->restyleSelected([](Annotation &a) { a.color = Qt::blue; });
+    WedgeSlider *wedge = bar.wedge();
+    QTest::mousePress(wedge, Qt::LeftButton, {}, QPoint(40, 15));
+    QTest::mouseMove(wedge, QPoint(150, 15));
+    QTest::mouseRelease(wedge, Qt::LeftButton, {}, QPoint(150, 15));
+    bar.model->endRestyle();
+    QCOMPARE(bar.model->undoCount(), undoBefore + 1);
+    bar.model->undo();
+    QCOMPARE(bar.first().color, QColor(Qt::red));
+    QCOMPARE(bar.first().lineWidth, 4.0);
 }
 
 void ArrowOptionsPanelTest::styleButtonRestylesTheSelectedArrow()

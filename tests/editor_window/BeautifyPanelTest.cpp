@@ -97,6 +97,7 @@ private slots:
     void init();
 
     void offFrameIgnoresEveryControl();
+    void offFrameFadesEveryRowAlike();
     void switchChangesOnlyEnabled();
     void gradientIsRememberedForNewEditors();
     void noBackgroundStaysWithThisEditor();
@@ -134,6 +135,34 @@ void BeautifyPanelTest::offFrameIgnoresEveryControl()
     QCOMPARE(Settings::shared().lastGradient(), 0);
     QCOMPARE(Settings::shared().beautifyByDefault(), false);
     QCOMPARE(p.model->undoCount(), 0);
+}
+
+// Off, every row below the switch is drawn at the same reduced opacity: a checkbox's text
+// fades as much as a slider's title, not further by the theme's disabled grey.
+void BeautifyPanelTest::offFrameFadesEveryRowAlike()
+{
+    Panel p;
+    auto darkest = [&](QWidget *item) {
+        const QImage image = p.panel->grab().toImage();
+        const QRect area(item->mapTo(p.panel, QPoint(0, 0)), item->size());
+        int least = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left() + area.width() / 4; x <= area.right(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    QWidget *box = p.toggle(QStringLiteral("Sombra suave"));
+    QWidget *title = p.slider(QStringLiteral("Margen")).first->parentWidget();
+    const int boxOff = darkest(box);
+    const int titleOff = darkest(title);
+    p.setEnabled(true);
+    Panel::settle();
+    const int boxOn = darkest(box);
+    const int titleOn = darkest(title);
+    const int paper = qGray(p.panel->grab().toImage().pixel(2, 2));
+    auto faded = [&](int on) { return paper + BeautifyPanel::offOpacity * (on - paper); };
+    QVERIFY2(std::abs(titleOff - faded(titleOn)) < 12, qPrintable(QStringLiteral("%1 %2").arg(titleOff).arg(titleOn)));
+    QVERIFY2(std::abs(boxOff - faded(boxOn)) < 12, qPrintable(QStringLiteral("%1 %2").arg(boxOff).arg(boxOn)));
 }
 
 void BeautifyPanelTest::switchChangesOnlyEnabled()

@@ -105,6 +105,7 @@ private slots:
     void beautifyButtonShowsTheFirstGradient();
     void beautifyButtonTogglesThePopover();
     void titleStaysClearOfTheButtons();
+    void hairlineAlongTheBottom();
 
 private:
     PrivateSettingsStore m_store;
@@ -395,6 +396,17 @@ void EditorBarTest::titleStaysClearOfTheButtons()
         if (width == 1400)
             QVERIFY(std::abs(title.center().x() - width / 2) <= 1);
     }
+}
+
+// A faint line of the text colour closes the bar off from the canvas below it.
+void EditorBarTest::hairlineAlongTheBottom()
+{
+    Bar bar;
+    const QImage image = grabbed(bar.bar);
+    const int x = 4;
+    const QColor above(image.pixel(x, image.height() - 2));
+    const QColor line(image.pixel(x, image.height() - 1));
+    QVERIFY2(qGray(line.rgb()) < qGray(above.rgb()), qPrintable(line.name() + QLatin1Char(' ') + above.name()));
 }
 
 QTEST_MAIN(EditorBarTest)

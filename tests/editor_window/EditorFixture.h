@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../OffscreenScreens.h"
 #include "capture/CaptureResult.h"
 #include "editor_window/Motion.h"
 
@@ -7,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 // One offscreen display of 1440 x 900 points at scale 1, a private settings store and folders,
 // and animations off. Call before the QApplication exists.
@@ -17,13 +17,7 @@ inline void useEditorTestSetup()
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("HOME", home.path().toUtf8());
-    static QTemporaryFile config;
-    if (!config.open())
-        qFatal("no temporary file for the screen configuration");
-    config.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})");
-    config.flush();
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    useOffscreenScreens(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})");
     Motion::setEnabled(false);
 }
 

@@ -6,9 +6,11 @@
 #include "editor/InlineTextField.h"
 #include "editor_window/CopyImage.h"
 #include "editor_window/EditorWindowController.h"
+#include "editor_window/Popover.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -431,6 +433,41 @@ private slots:
         }
         settle();
         QVERIFY(!alive);
+    }
+
+    // The beautify popover and the arrow colour chooser belong to the window: closing the
+    // window while one is open takes it along, and nothing reaches the deleted editor.
+    void closingWithAPopoverOpen_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("beautify") << QStringLiteral("Embellecer: fondo con degradado, esquinas y sombra");
+        QTest::newRow("arrow colour") << QStringLiteral("Color de la flecha");
+    }
+    void closingWithAPopoverOpen()
+    {
+        QFETCH(QString, anchor);
+        auto editor = shownEditor();
+        editor->model()->setTool(Tool::arrow);
+        settle();
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : editor->window()->findChildren<QAbstractButton *>()) {
+            if (b->toolTip() == anchor)
+                button = b;
+        }
+        QVERIFY(button);
+        QTest::mouseClick(editor->window()->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(editor->window(), button->rect().center()));
+        QPointer<Popover> popover = button->findChild<Popover *>();
+        QVERIFY(popover);
+        QVERIFY(popover->isVisible());
+
+        EditorWindowController *raw = editor.release();
+        raw->onClose = [raw] { raw->deleteLater(); };
+        QPointer<EditorWindowController> alive(raw);
+        raw->window()->close();
+        settle();
+        QVERIFY(!alive);
+        QVERIFY(!popover);
     }
 
     void textRecognitionAfterTheEditorClosed()

@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 // The delegate's own actions on the offscreen platform, which has no tray host.
@@ -27,6 +28,7 @@ private slots:
     void withoutATrayHostLaunchSaysSo();
     void mainMenuReachesTheDelegate();
     void glyphFollowsTheTheme();
+    void onlyATakenHotKeyShowsATooltip();
 
 private:
     QTemporaryDir m_home;
@@ -156,6 +158,32 @@ void DelegateActionsTest::glyphFollowsTheTheme()
     QCOMPARE(glyphColour(), QStringLiteral("#eeeeee"));
     QApplication::setPalette(original);
     QCOMPARE(glyphColour(), original.color(QPalette::WindowText).name());
+}
+
+// Offscreen there is no X server to grab from, so every capture item is marked taken.
+void DelegateActionsTest::onlyATakenHotKeyShowsATooltip()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    QMenu *menu = delegate.statusMenu();
+    menu->popup(QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const auto tipOver = [menu](const QString &title) {
+        const QList<QAction *> actions = menu->actions();
+        const auto it = std::find_if(actions.begin(), actions.end(), [&title](QAction *a) { return a->text() == title; });
+        if (it == actions.end())
+            return QStringLiteral("no item");
+        const QPoint at = menu->actionGeometry(*it).center();
+        QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+        QCoreApplication::sendEvent(menu, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // The plain items first: a tooltip shown once stays up for a moment.
+    for (const QString &title : {QStringLiteral("Abrir imagen…"), QStringLiteral("Ajustes…")})
+        QCOMPARE(tipOver(title), QString());
+    QCOMPARE(tipOver(QStringLiteral("Capturar ventana")),
+             QStringLiteral("El atajo está en uso por otra app. Cambia la combinación en Ajustes."));
+    menu->close();
 }
 
 QTEST_MAIN(DelegateActionsTest)

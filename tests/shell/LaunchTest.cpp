@@ -3,6 +3,7 @@
 #include "../capture/ToastText.h"
 #include "services/Settings.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void launch_data();
     void launch();
     void statusItemShowsOnTheTrayHost();
+    void reopenWithNoWindowOpensTheMenu();
     void cleanup();
 
 private:
@@ -77,6 +79,18 @@ void LaunchTest::statusItemShowsOnTheTrayHost()
     // Embedded by the host: the item has a place on screen.
     QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
     QVERIFY(!delegate.statusItem()->icon().isNull());
+}
+
+// The tray host's own embedded window is not a window of the program's.
+void LaunchTest::reopenWithNoWindowOpensTheMenu()
+{
+    Settings::shared().setHasLaunchedBefore(true);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
+    delegate.reopen();
+    QTRY_VERIFY(delegate.statusMenu()->isVisible());
+    delegate.statusMenu()->close();
 }
 
 // Each row starts with no toast on screen.

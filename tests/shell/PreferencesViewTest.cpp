@@ -1,5 +1,6 @@
 #include "shell/PreferencesView.h"
 
+#include "../OffscreenScreens.h"
 #include "../capture/FakePermission.h"
 #include "../capture/ToastText.h"
 #include "../services/ReadOnlyFolder.h"
@@ -32,7 +33,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -544,13 +544,7 @@ void PreferencesViewTest::windowFitsItsScreen()
 int main(int argc, char** argv)
 {
     // A laptop screen of 1366 x 768, less a panel: shorter than the window's full height.
-    QTemporaryFile screens;
-    if (!screens.open())
-        qFatal("no temporary file for the screen configuration");
-    screens.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,"dpr":1}]})");
-    screens.flush();
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    useOffscreenScreens(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,"dpr":1}]})");
     QApplication app(argc, argv);
     PreferencesViewTest test;
     return QTest::qExec(&test, argc, argv);
