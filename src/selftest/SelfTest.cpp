@@ -15,7 +15,7 @@ namespace SelfTest {
 
 void run(const QString &outputDirectory)
 {
-    SelfTestRun run{std::make_shared<SelfTestLog>(), QDir(outputDirectory), {}};
+    SelfTestRun run{std::make_shared<SelfTestLog>(), QDir(outputDirectory), {}, {}};
     run.out.mkpath(QStringLiteral("."));
 
     run.sample = sampleImage();

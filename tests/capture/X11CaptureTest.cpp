@@ -49,6 +49,13 @@ void X11CaptureTest::initTestCase()
         {QStringLiteral("Verde"), QColor(0x10, 0xa0, 0x30), 0, QRect(450, 350, 300, 250)},
     });
     QVERIFY(m_windows->ready());
+    // Mapped is not yet drawn: on a busy machine the helper may paint a moment after it reports.
+    const auto painted = [this] {
+        const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+        return mismatches(frozen.displays[0].image, green().client, green().colour) == 0
+               && mismatches(frozen.displays[1].image, blue().client.translated(-1920, 0), blue().colour) == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(painted(), 10000);
 }
 
 void X11CaptureTest::bothDisplaysFrozen()
