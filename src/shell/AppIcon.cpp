@@ -133,8 +133,10 @@ QImage render(int size)
     return image;
 }
 
-bool writeIconset(const QString &folder, QString *error)
+bool writeIconset(const QString &path, QString *error)
 {
+    // An empty path names the current folder, as every other relative path is taken from it.
+    const QString folder = path.isEmpty() ? QStringLiteral(".") : path;
     QString firstError;
     const auto fail = [&firstError](const QString &why) {
         if (firstError.isEmpty())

@@ -40,6 +40,7 @@ void EntryProcessTest::renderIcon_data()
     QTest::newRow("missing folder") << QStringList{"--render-icon", "a/b/c"} << "a/b/c" << 0;
     QTest::newRow("twice") << QStringList{"--render-icon", "first", "--render-icon", "second"} << "first" << 0;
     QTest::newRow("selftest as the folder") << QStringList{"--render-icon", "--selftest", "x"} << "--selftest" << 0;
+    QTest::newRow("empty: the working folder") << QStringList{"--render-icon", ""} << "." << 0;
     QTest::newRow("under a file") << QStringList{"--render-icon", "file/icons"} << QString() << 1;
 }
 
@@ -65,9 +66,9 @@ void EntryProcessTest::renderIcon()
         QVERIFY(folders.isEmpty());
         return;
     }
-    QCOMPARE(folders, QStringList{written.section('/', 0, 0)});
+    QCOMPARE(folders, written == "." ? QStringList() : QStringList{written.section('/', 0, 0)});
     const QDir icons(temp.filePath(written));
-    QCOMPARE(icons.entryList(QDir::Files).size(), 10);
+    QCOMPARE(icons.entryList({QStringLiteral("icon_*.png")}, QDir::Files).size(), 10);
     QCOMPARE(QImageReader(icons.filePath(QStringLiteral("icon_512x512@2x.png"))).size(), QSize(1024, 1024));
 }
 
