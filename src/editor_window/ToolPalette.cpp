@@ -196,7 +196,7 @@ void ToolPalette::layOut()
     delete m_shapeTools->layout();
     if (vertical) {
         auto *grid = new QGridLayout(m_shapeTools);
-        grid->setContentsMargins(2, 0, 2, 0);
+        grid->setContentsMargins(1, 0, 1, 0);
         grid->setSpacing(2);
         for (qsizetype i = 0; i < m_shapes.size(); ++i)
             grid->addWidget(m_shapes[i], int(i / 2), int(i % 2), Qt::AlignCenter);
@@ -324,16 +324,32 @@ void ToolPalette::moveEvent(QMoveEvent *event)
     }
 }
 
-// The window docks the palette where the mouse is; when that is the edge it had, the palette
-// springs back to its place.
-void ToolPalette::gripReleased()
+void ToolPalette::endDrag()
 {
-    const bool dragged = m_dragStart && m_dragging;
     m_dragStart.reset();
     m_dragging = false;
     m_grip->setCursor(Qt::OpenHandCursor);
     if (m_dragShadow)
         static_cast<DragShadow *>(m_dragShadow.data())->rest();
+}
+
+// Hidden in the middle of a drag (Tab), the grip never gets the release: the drag ends here,
+// without docking, and the palette comes back at rest.
+void ToolPalette::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!isDragging())
+        return;
+    endDrag();
+    move(m_restPosition);
+}
+
+// The window docks the palette where the mouse is; when that is the edge it had, the palette
+// springs back to its place.
+void ToolPalette::gripReleased()
+{
+    const bool dragged = isDragging();
+    endDrag();
     if (!dragged)
         return;
     const PaletteEdge before = m_model ? m_model->paletteEdge() : m_edge;

@@ -45,12 +45,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void layOut();
     void gripPressed(QPointF global);
     void gripMoved(QPointF global);
     void gripReleased();
+    void endDrag();
     void followDrag();
 
     QPointer<EditorModel> m_model;

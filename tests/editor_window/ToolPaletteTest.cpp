@@ -87,6 +87,7 @@ private slots:
     void gripDragThreshold();
     void dragToAnotherEdgeLeavesThePlacingToTheWindow();
     void hiddenPaletteShowsNothing();
+    void hidingEndsADragUnderWay();
     void editorDocksTheDraggedPaletteAtTheMouse();
 };
 
@@ -132,6 +133,8 @@ void ToolPaletteTest::layoutPerEdge()
         QVERIFY(shapes[1]->x() > shapes[0]->x());
         QVERIFY(shapes[8]->y() > shapes[7]->y());
         QCOMPARE(shapes[1]->x() - shapes[0]->x(), 31 + 2);
+        // Two columns of 31 with 2 between them, framed 66 wide.
+        QCOMPARE(shapes[0]->parentWidget()->width(), 66);
     } else {
         QVERIFY(size.width() > size.height());
         for (int i = 1; i < 9; ++i) {
@@ -245,6 +248,29 @@ void ToolPaletteTest::hiddenPaletteShowsNothing()
     p.model->setToolbarHidden(false);
     settle();
     QVERIFY(p.palette->isVisible());
+}
+
+// Tab can hide the palette in the middle of a drag, whose release then never reaches the grip:
+// the palette comes back at rest, with no shadow left behind on the canvas.
+void ToolPaletteTest::hidingEndsADragUnderWay()
+{
+    Palette p;
+    QWidget *grip = p.palette->grip();
+    const QPointF start = grip->mapToGlobal(QPointF(grip->rect().center()));
+    p.send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    p.send(QEvent::MouseMove, start + QPointF(-40, -200), Qt::LeftButton);
+    QVERIFY(p.palette->isDragging());
+    p.model->setToolbarHidden(true);
+    settle();
+    auto *shadow = p.window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
+    QVERIFY(shadow->size().isEmpty());
+    p.model->setToolbarHidden(false);
+    settle();
+    QVERIFY(!p.palette->isDragging());
+    QCOMPARE(p.palette->pos(), QPoint(100, 600));
+    p.palette->move(120, 600);
+    QCOMPARE(p.palette->pos(), QPoint(120, 600));
+    QCOMPARE(p.snaps, 0);
 }
 
 // The editor hosts the palette, and the end of a drag docks it at the edge nearest the mouse.
