@@ -45,7 +45,6 @@ CropControls::CropControls(EditorModel *model, QWidget *parent)
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setObjectName(QStringLiteral("cancelCrop"));
     m_cancel->setShortcut(Qt::Key_Escape);
-    m_cancel->setDefault(true);
     m_crop = new QPushButton(QStringLiteral("Recortar"), this);
     m_crop->setObjectName(QStringLiteral("applyCrop"));
     m_crop->setFont(pixelFont(13, QFont::DemiBold));

@@ -295,6 +295,8 @@ void ToolSectionsTest::cropControlsCancelAndCrop()
     s.model->setCropRect(QRectF(10, 20, 100, 60));
     settle();
     QVERIFY(s.shows(s.sections->cropControls()));
+    // "Cancelar" is a plain button; only "Recortar" stands out.
+    QVERIFY(!s.sections->cropControls()->cancelButton()->isDefault());
 
     s.click(s.sections->cropControls()->cancelButton());
     QVERIFY(!s.model->cropRect());
