@@ -59,14 +59,7 @@ void CaptureFlow::perform(CaptureAction action)
 
 void CaptureFlow::captureFullScreen()
 {
-    ScreenCapture::captureDisplayUnderMouse(m_platform.openSession).then(this, [this](QFuture<CaptureResult> done) {
-        CaptureResult shot;
-        try {
-            shot = done.result();
-        } catch (const std::exception &error) {
-            report(error);
-            return;
-        }
+    whenDone(ScreenCapture::captureDisplayUnderMouse(m_platform.openSession), [this](CaptureResult shot) {
         endCapture();
         deliver(shot);
     });
@@ -74,14 +67,7 @@ void CaptureFlow::captureFullScreen()
 
 void CaptureFlow::freezeAndSelect(OverlayMode mode)
 {
-    ScreenCapture::freezeAllDisplays(m_platform.openSession).then(this, [this, mode](QFuture<FrozenScreens> done) {
-        FrozenScreens frozen;
-        try {
-            frozen = done.result();
-        } catch (const std::exception &error) {
-            report(error);
-            return;
-        }
+    whenDone(ScreenCapture::freezeAllDisplays(m_platform.openSession), [this, mode](FrozenScreens frozen) {
         const QPointer<CaptureFlow> self(this);
         m_overlay = new CaptureOverlayController(mode, std::move(frozen), [self](const OverlayOutcome &outcome) {
             if (self)
@@ -125,14 +111,7 @@ void CaptureFlow::overlayFinished(const OverlayOutcome &outcome)
 
 void CaptureFlow::captureWindow(const WindowInfo &window, const QString &title)
 {
-    ScreenCapture::capture(window, m_platform.openSession).then(this, [this, title](QFuture<CaptureResult> done) {
-        CaptureResult shot;
-        try {
-            shot = done.result();
-        } catch (const std::exception &error) {
-            report(error);
-            return;
-        }
+    whenDone(ScreenCapture::capture(window, m_platform.openSession), [this, title](CaptureResult shot) {
         shot.suggestedName = title;
         endCapture();
         deliver(shot);

@@ -7,6 +7,7 @@
 #include "shell/CaptureAction.h"
 #include "shell/ThumbnailController.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -73,6 +74,9 @@ private:
     void endCapture() { m_inFlight = false; }
     void reactivatePreviousWindow();
     void report(const std::exception &error);
+    // Continues on the GUI thread with the operation's result; a failure is reported instead.
+    template <typename T, typename Next>
+    void whenDone(QFuture<T> operation, Next next);
 
     Settings &m_settings;
     Platform m_platform;
@@ -82,3 +86,18 @@ private:
     QPointer<ThumbnailController> m_thumbnail;
     std::optional<quint32> m_previousWindow;
 };
+
+template <typename T, typename Next>
+void CaptureFlow::whenDone(QFuture<T> operation, Next next)
+{
+    operation.then(this, [this, next](QFuture<T> done) {
+        std::optional<T> result;
+        try {
+            result = done.result();
+        } catch (const std::exception &error) {
+            report(error);
+            return;
+        }
+        next(std::move(*result));
+    });
+}
