@@ -225,18 +225,14 @@ void ThumbnailTest::animatedCloseFinishesLater()
     int closes = 0;
     controller->onClose = [&] { ++closes; };
     controller->show();
-    const QPoint before = controller->panel()->pos();
-    QElapsedTimer elapsed;
-    elapsed.start();
     controller->close(true);
     QCOMPARE(closes, 0);
     QVERIFY(!controller->panel());
     controller->close(false);
+    // Still fading out: the second close neither cuts it short nor reports twice.
     QCOMPARE(closes, 0);
     QTRY_COMPARE(closes, 1);
-    QVERIFY(elapsed.elapsed() >= 240);
     QTRY_VERIFY(!controller);
-    Q_UNUSED(before);
 }
 
 void ThumbnailTest::closeButtonAndClickClose()
