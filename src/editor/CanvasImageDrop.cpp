@@ -1,6 +1,7 @@
 #include "editor/CanvasView.h"
 
 #include "editor/EditorModel.h"
+#include "editor/InlineTextField.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -126,6 +127,10 @@ QList<QImage> CanvasView::images(const QMimeData *mime)
 
 void CanvasView::paste()
 {
+    if (m_textField) {
+        m_textField->paste();
+        return;
+    }
     const QList<QImage> pasted = readImages(QGuiApplication::clipboard()->mimeData(), 1);
     if (pasted.isEmpty()) {
         QApplication::beep();
