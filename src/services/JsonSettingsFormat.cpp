@@ -1,6 +1,6 @@
 #include "services/JsonSettingsFormat.h"
 
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 
 #include <QIODevice>
 #include <QJsonDocument>

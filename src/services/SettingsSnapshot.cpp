@@ -2,7 +2,7 @@
 
 #include "document/Color.h"
 #include "document/Palette.h"
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 #include "services/SettingsRules.h"
 
 #include <QDir>
