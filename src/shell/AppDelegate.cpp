@@ -126,7 +126,13 @@ void AppDelegate::openImage()
 void AppDelegate::revealFolder()
 {
     const QString folder = Settings::shared().saveFolder();
-    QDir().mkpath(folder);
+    // Only a folder goes to the desktop's opener, which may run a file; making the path fails
+    // where anything else has taken it.
+    if (!QDir().mkpath(folder)) {
+        HUD::show(QStringLiteral("No se pudo abrir la carpeta de capturas «%1».").arg(folder),
+                  QStringLiteral("xmark.octagon"));
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 

@@ -169,6 +169,7 @@ void SettingsTest::loadsByEachSettingsRule_data()
     QTest::newRow("empty folder") << "saveFolder" << QJsonValue("") << "saveFolder" << defaultFolder;
     QTest::newRow("relative folder") << "saveFolder" << QJsonValue("capturas") << "saveFolder" << defaultFolder;
     QTest::newRow("tilde folder") << "saveFolder" << QJsonValue("~/capturas") << "saveFolder" << defaultFolder;
+    QTest::newRow("file for a folder") << "saveFolder" << QJsonValue("/etc/passwd") << "saveFolder" << defaultFolder;
     QTest::newRow("colour") << "lastColor" << QJsonValue("#2bd67b") << "color" << QJsonValue("#2BD67B");
     QTest::newRow("five-digit colour") << "lastColor" << QJsonValue("#FF000") << "color" << QJsonValue("#FF0000");
     QTest::newRow("stroke width") << "strokeWidth" << QJsonValue(7.5) << "strokeWidth" << QJsonValue(7.5);
@@ -542,6 +543,10 @@ void SettingsTest::badFilesChangeNothing_data()
     QTest::newRow("fractional gradient") << with("gradient", 2.5) << QString();
     QTest::newRow("huge number") << with("version", 1e300) << QString();
     QTest::newRow("over 1 MiB") << with("padding", QString(1 << 20, QLatin1Char(' '))) << QString();
+    QTest::newRow("file for a folder") << with("saveFolder", "/etc/passwd")
+                                       << QStringLiteral("«/etc/passwd» no es una carpeta.");
+    QTest::newRow("device for a folder") << with("saveFolder", "/dev/null")
+                                         << QStringLiteral("«/dev/null» no es una carpeta.");
 }
 
 void SettingsTest::badFilesChangeNothing()

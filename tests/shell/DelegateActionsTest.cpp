@@ -1,11 +1,13 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "FolderOpener.h"
 #include "services/Settings.h"
 #include "shell/AboutDialog.h"
 #include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
@@ -26,6 +28,8 @@ private slots:
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
     void withoutATrayHostLaunchSaysSo();
+    void revealFolderOpensOnlyAFolder_data();
+    void revealFolderOpensOnlyAFolder();
     void mainMenuReachesTheDelegate();
     void glyphFollowsTheTheme();
     void onlyATakenHotKeyShowsATooltip();
@@ -116,6 +120,41 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+void DelegateActionsTest::revealFolderOpensOnlyAFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("missing folder") << "missing" << true;
+    QTest::newRow("file in its place") << "file" << false;
+}
+
+// The opener may run a file it is handed (a script, a desktop entry).
+void DelegateActionsTest::revealFolderOpensOnlyAFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("capturas"));
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(folder));
+    if (kind == u"file") {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Settings::shared().setSaveFolder(folder);
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    clearToasts();
+
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.revealFolder();
+    QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
+    QCOMPARE(QFileInfo(folder).isDir(), opened);
+    QCOMPARE(toastText(), opened ? QString() : QStringLiteral("No se pudo abrir la carpeta de capturas «%1».").arg(folder));
 }
 
 void DelegateActionsTest::mainMenuReachesTheDelegate()
