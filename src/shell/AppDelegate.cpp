@@ -75,10 +75,14 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::welcome()
 {
     // Without a tray host the welcome would point at nothing: say how to reach the program
-    // instead, and keep the welcome for the first launch that has a tray.
+    // instead, and keep the welcome for the first launch that has a tray. The notice comes
+    // after the toasts of the launch so far (a file that did not open, a store that cannot be
+    // written, which is queued) rather than in their place.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        HUD::show(QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
-                  QStringLiteral("exclamationmark.triangle"));
+        QMetaObject::invokeMethod(this, [] {
+            HUD::showNext(QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                          QStringLiteral("exclamationmark.triangle"));
+        }, Qt::QueuedConnection);
         return;
     }
     Settings &settings = Settings::shared();

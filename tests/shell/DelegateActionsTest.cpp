@@ -27,6 +27,7 @@ private slots:
     void menuCaptureWaitsForTheMenuToClose();
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
+    void withoutATrayHostLaunchSaysSo_data();
     void withoutATrayHostLaunchSaysSo();
     void revealFolderOpensOnlyAFolder_data();
     void revealFolderOpensOnlyAFolder();
@@ -111,13 +112,32 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QCOMPARE(window->pos(), QPoint(40, 50));
 }
 
+void DelegateActionsTest::withoutATrayHostLaunchSaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstToast");
+    QTest::newRow("plain launch") << QStringList{QStringLiteral("vantrope")} << QString();
+    QTest::newRow("file that does not open") << QStringList{QStringLiteral("vantrope"), QStringLiteral("--open"),
+                                                            m_home.filePath(QStringLiteral("no-existe.png"))}
+                                             << QStringLiteral("No se pudo abrir la imagen");
+}
+
+// The notice follows a failure of the same launch instead of wiping it out.
 void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstToast);
     Settings::shared().setHasLaunchedBefore(false);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    clearToasts();
+    AppDelegate delegate(arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
-    QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
+    QCoreApplication::processEvents();
+    if (!firstToast.isEmpty())
+        QCOMPARE(toastText(), firstToast);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(),
+                              QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                              5000);
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
 }
