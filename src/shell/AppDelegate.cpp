@@ -27,6 +27,15 @@ QPointer<AppDelegate> sharedDelegate;
 
 } // namespace
 
+void AppDelegate::bringForward(QWidget *window)
+{
+    // "Ocultar Vantrope" minimises the windows, and showing a minimised window leaves it so.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
     : QObject(parent)
     , m_arguments(std::move(arguments))
@@ -156,9 +165,7 @@ void AppDelegate::showAbout()
         m_about = new AboutDialog;
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    bringForward(m_about);
 }
 
 void AppDelegate::showPreferences()
@@ -181,7 +188,5 @@ void AppDelegate::showPreferences()
         });
     }
     setActivationPolicy(ActivationPolicy::regular);
-    m_preferences->show();
-    m_preferences->raise();
-    m_preferences->activateWindow();
+    bringForward(m_preferences);
 }
