@@ -405,6 +405,11 @@ void PreferencesViewTest::settingsCopyFlows_data()
                                           << false << false;
     QTest::newRow("import broken") << "none" << "import" << QByteArray("{\"app\": \"Vant") << false
                                    << "No se pudo importar: %1" << false << false;
+    Settings::Snapshot fileAsFolder = Settings::Snapshot::factory();
+    fileAsFolder.saveFolder = QStringLiteral("/etc/passwd");
+    QTest::newRow("import naming a file its folder") << "none" << "import" << *fileAsFolder.toJson() << false
+                                                     << "No se pudo importar: «/etc/passwd» no es una carpeta."
+                                                     << false << false;
     QTest::newRow("reset cancelled") << "present" << "reset" << QByteArray() << false << "" << true << false;
     QTest::newRow("reset") << "present" << "reset" << QByteArray() << true << "Valores iniciales restablecidos" << true
                            << true;
