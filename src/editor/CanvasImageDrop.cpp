@@ -1,7 +1,7 @@
 #include "editor/CanvasView.h"
 
+#include "editor/CanvasTextSession.h"
 #include "editor/EditorModel.h"
-#include "editor/InlineTextField.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -127,10 +127,8 @@ QList<QImage> CanvasView::images(const QMimeData *mime)
 
 void CanvasView::paste()
 {
-    if (m_textField) {
-        m_textField->paste();
+    if (m_text->paste())
         return;
-    }
     const QList<QImage> pasted = readImages(QGuiApplication::clipboard()->mimeData(), 1);
     if (pasted.isEmpty()) {
         QApplication::beep();
