@@ -91,6 +91,8 @@ private slots:
     void widthThatIsNotANumberShowsClamped();
     void eachControlWritesItsSetting_data();
     void eachControlWritesItsSetting();
+    void afterCapturePickerRoundTrips_data();
+    void afterCapturePickerRoundTrips();
     void cancelledDialogsChangeNothing();
     void wheelScrollsTheFormUntilAControlHasFocus();
     void outsideChangesAreFollowed();
@@ -265,6 +267,34 @@ void PreferencesViewTest::eachControlWritesItsSetting()
         QTest::mouseClick(widget, Qt::LeftButton);
     }
     QCOMPARE(snapshotObject(*m_settings), expected);
+}
+
+void PreferencesViewTest::afterCapturePickerRoundTrips_data()
+{
+    QTest::addColumn<AfterCapture>("value");
+    for (AfterCapture value : allCases<AfterCapture>())
+        QTest::newRow(qPrintable(rawValue(value))) << value;
+}
+
+void PreferencesViewTest::afterCapturePickerRoundTrips()
+{
+    QFETCH(AfterCapture, value);
+    const QList<AfterCapture> cases = allCases<AfterCapture>();
+    const AfterCapture other = cases.at((cases.indexOf(value) + 1) % cases.size());
+    m_settings->setAfterCapture(other);
+    open();
+    auto* picker = find<QComboBox>("afterCapture");
+    QCOMPARE(picker->currentText(), title(other));
+
+    const int index = picker->findText(title(value));
+    QVERIFY(index >= 0);
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+    QCOMPARE(m_settings->afterCapture(), value);
+
+    m_settings->setAfterCapture(other);
+    m_settings->setAfterCapture(value);
+    QCOMPARE(picker->currentText(), title(value));
 }
 
 void PreferencesViewTest::cancelledDialogsChangeNothing()
