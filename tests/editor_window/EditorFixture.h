@@ -5,8 +5,11 @@
 #include "editor_window/Motion.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 constexpr const char *laptopScreen = R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})";
@@ -21,6 +24,19 @@ inline void useEditorTestSetup(const char *screens = laptopScreen)
     qputenv("HOME", home.path().toUtf8());
     useOffscreenScreens(screens);
     Motion::setEnabled(false);
+}
+
+// Puts the mouse in the middle of the display of that name, where editors and pins open; null
+// when there is no such display.
+inline QScreen *pointAtScreen(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name) {
+            QCursor::setPos(screen->geometry().center());
+            return screen;
+        }
+    }
+    return nullptr;
 }
 
 // A screenshot-like capture: light page, dark text bars and a blue header.

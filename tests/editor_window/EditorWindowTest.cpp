@@ -26,7 +26,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,6 +101,8 @@ class EditorWindowTest : public QObject {
 private slots:
     void init()
     {
+        // On the laptop.
+        QCursor::setPos(QPoint(0, 0));
         Settings::shared().setPaletteEdge(PaletteEdge::bottom);
         Settings::shared().setToolbarHidden(false);
         Settings::shared().setAutoCopy(true);
@@ -131,11 +132,9 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QSize, content);
         QFETCH(bool, fits);
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        const auto on = std::find_if(screens.begin(), screens.end(), [&](QScreen *s) { return s->name() == screen; });
-        QVERIFY(on != screens.end());
-        const QRect visible = (*on)->availableGeometry();
-        QCursor::setPos(visible.center());
+        QScreen *on = pointAtScreen(screen);
+        QVERIFY(on);
+        const QRect visible = on->availableGeometry();
         EditorWindowController editor(sampleShot(pixels, scale));
         auto *window = static_cast<QMainWindow *>(editor.window());
         QVERIFY(!window->isVisible());
@@ -155,7 +154,6 @@ private slots:
         else
             QVERIFY(shown < 1);
         QTRY_COMPARE(zoomReadout(editor), QString::number(qRound(shown * 100)) + QStringLiteral(" %"));
-        QCursor::setPos(QPoint(0, 0));
     }
 
     void contentIsStackedUnderTheMenuBar()
