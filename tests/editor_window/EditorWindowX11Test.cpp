@@ -4,6 +4,8 @@
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/PinnedImage.h"
+#include "services/HUD.h"
+#include "services/HUDView.h"
 #include "services/Settings.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +42,21 @@ bool xdotool(const QStringList &arguments)
 }
 
 QString number(int value) { return QString::number(value); }
+
+// The pixels of the screen itself, as another program sees them.
+QImage screenPixels(const QRect &area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+int brightPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) > 200;
+    return count;
+}
 
 } // namespace
 
@@ -111,6 +129,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pin->size(), QSize(300, 225), 5000);
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
+    }
+
+    // Without a compositor the toast is an opaque capsule cut out by its shape; over an editor
+    // of ours it shows its message as it does over any other window.
+    void toastOverAnEditorIsReadable()
+    {
+        auto *editor = new EditorWindowController(sampleShot(QSize(1600, 900)));
+        editor->onClose = [editor] { editor->deleteLater(); };
+        editor->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->window()));
+        QCursor::setPos(editor->window()->geometry().center());
+        HUD::show(QStringLiteral("Captura copiada al portapapeles"), QStringLiteral("checkmark.circle.fill"));
+        HUDView *toast = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *view = qobject_cast<HUDView *>(widget); view && view->isVisible())
+                toast = view;
+        QVERIFY(toast);
+        QVERIFY(QTest::qWaitForWindowExposed(toast));
+        QVERIFY(editor->window()->frameGeometry().contains(toast->geometry()));
+
+        const QRect capsule = toast->geometry().adjusted(16, 16, -16, -16);
+        QTRY_VERIFY_WITH_TIMEOUT(brightPixels(screenPixels(capsule)) > 40, 1500);
+        // Still so just before it starts to fade.
+        const auto *hideWork = toast->findChild<QTimer *>(QStringLiteral("hideWork"));
+        QVERIFY(hideWork);
+        QTRY_VERIFY_WITH_TIMEOUT(hideWork->remainingTime() < 150, 2500);
+        QVERIFY(brightPixels(screenPixels(capsule)) > 40);
+        editor->window()->close();
+        settle();
     }
 
     void closingAnEditedEditorCopiesForOtherPrograms_data()
