@@ -491,20 +491,13 @@ void CanvasGesture::erase(QPointF p)
     const std::optional<Annotation> hit = topAnnotation(p);
     if (!hit)
         return;
-    m_model->updateWithoutUndo([id = hit->id](Document &doc) {
-        doc.annotations.removeIf([&](const Annotation &a) { return a.id == id; });
-    });
+    m_model->updateWithoutUndo([id = hit->id](Document &doc) { doc.annotations.removeAt(doc.indexOf(id)); });
 }
 
 std::optional<Annotation> CanvasGesture::selectedCurvable() const
 {
-    const std::optional<QUuid> &id = m_model->selectedID();
-    if (!id)
-        return std::nullopt;
-    const QList<Annotation> &annotations = m_model->doc().annotations;
-    const auto selected = std::find_if(annotations.begin(), annotations.end(),
-                                       [&](const Annotation &a) { return a.id == *id; });
-    if (selected == annotations.end() || !selected->hasNodes())
+    const Annotation *selected = m_model->doc().find(m_model->selectedID());
+    if (!selected || !selected->hasNodes())
         return std::nullopt;
     return *selected;
 }
@@ -521,12 +514,7 @@ void CanvasGesture::moveSelected(QPointF p)
 void CanvasGesture::updateSelected(const std::function<void(Annotation &)> &change)
 {
     const std::optional<QUuid> id = m_model->selectedID();
-    const QList<Annotation> &annotations = m_model->doc().annotations;
-    if (!id || std::none_of(annotations.begin(), annotations.end(), [&](const Annotation &a) { return a.id == *id; }))
+    if (!m_model->doc().find(id))
         return;
-    m_model->updateWithoutUndo([&](Document &doc) {
-        const auto selected = std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                                           [&](const Annotation &a) { return a.id == *id; });
-        change(*selected);
-    });
+    m_model->updateWithoutUndo([&](Document &doc) { change(*doc.find(id)); });
 }

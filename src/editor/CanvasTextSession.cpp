@@ -24,12 +24,6 @@ const QString &placeholder()
     return text;
 }
 
-QList<Annotation>::const_iterator findAnnotation(const Document &doc, const QUuid &id)
-{
-    return std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                        [&](const Annotation &a) { return a.id == id; });
-}
-
 } // namespace
 
 CanvasTextSession::CanvasTextSession(EditorModel *model, QWidget *canvas, const CanvasPoints *points)
@@ -119,6 +113,14 @@ std::optional<Annotation> CanvasTextSession::preview() const
     return preview;
 }
 
+bool CanvasTextSession::paste()
+{
+    if (!m_textField)
+        return false;
+    m_textField->paste();
+    return true;
+}
+
 void CanvasTextSession::commit()
 {
     if (!m_textField || !m_template)
@@ -128,13 +130,11 @@ void CanvasTextSession::commit()
     closeField();
     const std::optional<QUuid> id = std::exchange(m_editingID, std::nullopt);
 
-    const Document &doc = m_model->doc();
-    const auto edited = id ? findAnnotation(doc, *id) : doc.annotations.end();
-    if (edited != doc.annotations.end()) {
-        const qsizetype index = edited - doc.annotations.begin();
+    const qsizetype index = m_model->doc().indexOf(id);
+    if (index >= 0) {
         if (text.isEmpty())
             m_model->commit([index](Document &d) { d.annotations.removeAt(index); });
-        else if (text != edited->text)
+        else if (text != m_model->doc().annotations[index].text)
             m_model->commit([index, text](Document &d) { d.annotations[index].text = text; });
         return;
     }

@@ -154,9 +154,8 @@ Renderer::Overlay CanvasView::overlay() const
     const Document &doc = m_model->doc();
     const Tool tool = m_model->tool();
     const std::optional<QUuid> &selectedID = m_model->selectedID();
-    const auto selected = std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                                       [&](const Annotation &a) { return a.id == selectedID; });
-    const bool hasNodes = selected != doc.annotations.end() && selected->hasNodes();
+    const Annotation *selected = doc.find(selectedID);
+    const bool hasNodes = selected && selected->hasNodes();
     if (tool == Tool::select && !hasNodes)
         overlay.selectedID = selectedID;
     else if (hasNodes && !draft && CanvasGesture::isNodeTool(tool))
