@@ -67,7 +67,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
     if (const auto file = CommandLine::valueAfter(m_arguments, u"--open"))
-        openImageFile(QFileInfo(*file).absoluteFilePath());
+        openImageFile(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()));
 
     welcome();
 }
@@ -108,19 +108,19 @@ void AppDelegate::registerShortcuts()
     emit shortcutsRegistered();
 }
 
-void AppDelegate::open(const QStringList &paths)
+void AppDelegate::open(const QList<QUrl> &files)
 {
-    for (const QString &path : paths)
-        openImageFile(path);
+    for (const QUrl &file : files)
+        openImageFile(file);
 }
 
 void AppDelegate::openImage()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        nullptr, QStringLiteral("Abrir imagen"), QString(),
+    const QList<QUrl> files = QFileDialog::getOpenFileUrls(
+        nullptr, QStringLiteral("Abrir imagen"), QUrl(),
         QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif *.webp *.bmp *.gif);;"
                        "Todos los archivos (*)"));
-    open(paths);
+    open(files);
 }
 
 void AppDelegate::revealFolder()
