@@ -75,9 +75,12 @@ void AppDelegate::applicationDidFinishLaunching()
             m_runSelfTest(QFileInfo(*folder).absoluteFilePath());
         return;
     }
-    if (const auto file = CommandLine::valueAfter(m_arguments, u"--open"))
-        openImageFile(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()));
-
+    // The welcome follows what became of the file (its editor or its failure toast), as it
+    // would had the file opened at once.
+    if (const auto file = CommandLine::valueAfter(m_arguments, u"--open")) {
+        openImageFile(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()), [this] { welcome(); });
+        return;
+    }
     welcome();
 }
 

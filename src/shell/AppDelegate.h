@@ -48,8 +48,9 @@ public:
     // The capture flow.
     void perform(CaptureAction action);
     CaptureFlow &captureFlow();
-    // Decodes the file off the GUI thread, then opens it in an editor or says it cannot.
-    void openImageFile(const QUrl &file);
+    // Decodes the file off the GUI thread, then opens it in an editor or says it cannot; `then`
+    // runs after that.
+    void openImageFile(const QUrl &file, const std::function<void()> &then = {});
     void openEditor(const CaptureResult &shot);
     // Back to accessory when no editor is open and the preferences window is not visible.
     void updateActivationPolicy();

@@ -52,14 +52,14 @@ void AppDelegate::updateActivationPolicy()
     setActivationPolicy(ActivationPolicy::accessory);
 }
 
-void AppDelegate::openImageFile(const QUrl &file)
+void AppDelegate::openImageFile(const QUrl &file, const std::function<void()> &then)
 {
-    ImageFile::readLater({file}, this, [this, file](const QList<std::optional<ImageFile::Picture>> &pictures) {
-        const std::optional<ImageFile::Picture> &picture = pictures.front();
-        if (!picture) {
+    ImageFile::readLater({file}, this, [this, file, then](const QList<std::optional<ImageFile::Picture>> &pictures) {
+        if (const std::optional<ImageFile::Picture> &picture = pictures.front())
+            openEditor({picture->image, picture->pixelScale(), QFileInfo(file.fileName()).completeBaseName()});
+        else
             HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
-            return;
-        }
-        openEditor({picture->image, picture->pixelScale(), QFileInfo(file.fileName()).completeBaseName()});
+        if (then)
+            then();
     });
 }
