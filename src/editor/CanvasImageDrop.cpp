@@ -1,5 +1,6 @@
 #include "editor/CanvasView.h"
 
+#include "editor/CanvasTextSession.h"
 #include "editor/EditorModel.h"
 #include "platform/image/ImageFile.h"
 #include "services/HUD.h"
@@ -113,6 +114,8 @@ void CanvasView::images(const QMimeData *mime, QObject *context, std::function<v
 
 void CanvasView::paste()
 {
+    if (m_text->paste())
+        return;
     images(QGuiApplication::clipboard()->mimeData(), this, [this](const QList<QImage> &pasted) {
         if (pasted.isEmpty()) {
             QApplication::beep();

@@ -63,6 +63,7 @@ public:
     // decoded off the GUI thread, or, when it names no local file, its image data at once.
     static void images(const QMimeData *mime, QObject *context, std::function<void(const QList<QImage> &)> answer);
     // Inserts the clipboard's picture at the visible centre, or beeps when it holds none.
+    // While a text is being typed, the clipboard's text goes into it instead.
     void paste();
 
     // Replays one straight drag of the primary button between two image points through the
