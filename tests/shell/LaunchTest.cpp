@@ -71,7 +71,11 @@ void LaunchTest::launch()
 
     QCOMPARE(AppDelegate::shared().data(), &delegate);
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
-    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la barra de menús"), welcome);
+    // With a file, the welcome follows once the file has opened or failed to.
+    if (welcome)
+        QTRY_COMPARE(toastText(), QStringLiteral("Vantrope está en la barra de menús"));
+    else
+        QVERIFY(toastText() != QStringLiteral("Vantrope está en la barra de menús"));
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
 }
 
