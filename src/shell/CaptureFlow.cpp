@@ -23,7 +23,7 @@ const QString failedSymbol = QStringLiteral("xmark.octagon");
 CaptureFlow::Platform CaptureFlow::Platform::system()
 {
     return {[] { return X11Session::open(); }, &X11Permission::instance(), &OCR::recognize,
-            &CanberraSound::instance(), &X11WindowActivation::instance()};
+            &CanberraSound::instance(), &X11WindowActivation::instance(), &OCR::prepare};
 }
 
 CaptureFlow::CaptureFlow(Settings &settings, Platform platform, EditorOpener openEditor, QObject *parent)
@@ -51,6 +51,8 @@ void CaptureFlow::perform(CaptureAction action)
         m_thumbnail->close(false);
     m_previousWindow = m_platform.windows->frontmostOtherWindow();
     m_inFlight = true;
+    if (action == CaptureAction::text)
+        m_platform.prepareRecognition();
     if (const std::optional<OverlayMode> mode = overlayMode(action))
         freezeAndSelect(*mode);
     else
