@@ -2,6 +2,7 @@
 
 #include "capture/ScreenCapture.h"
 #include "document/Color.h"
+#include "platform/FreedMemory.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Permission.h"
 #include "platform/x11/X11Session.h"
@@ -75,6 +76,8 @@ void CaptureFlow::freezeAndSelect(OverlayMode mode)
             if (self)
                 self->overlayFinished(outcome);
         });
+        // Its windows' buffers are as large as the screens.
+        giveFreedMemoryBackAfter(m_overlay);
         m_overlay->show();
     });
 }
@@ -205,6 +208,7 @@ void CaptureFlow::deliver(const CaptureResult &shot)
 void CaptureFlow::showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile)
 {
     auto *thumbnail = new ThumbnailController(shot, savedFile);
+    giveFreedMemoryBackAfter(thumbnail);
     m_thumbnail = thumbnail;
     thumbnail->onClose = [self = QPointer<CaptureFlow>(this), thumbnail = QPointer<ThumbnailController>(thumbnail)] {
         if (self && self->m_thumbnail == thumbnail)
