@@ -78,10 +78,12 @@ pids+=("$pid")
 # In the tray: the item sits inside the host's window.
 await sh -c "xwininfo -root -tree | grep -A40 '\"panel\": (\"panel\" \"trayer\")' | grep -q '\"vantrope\"'"
 
+# VmRSS, and its parts: the heap and other private memory, mapped files (libraries), shared memory.
 rss() {
-  local kib
-  kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-  printf '  %-44s %6.1f MiB\n' "$1" "$(echo "$kib / 1024" | bc -l)"
+  awk -v step="$1" '
+    /^(VmRSS|RssAnon|RssFile|RssShmem):/ { kib[$1] = $2 }
+    END { printf "  %-40s %6.1f MiB  (private %.1f, files %.1f, shared %.1f)\n", step, kib["VmRSS:"] / 1024,
+          kib["RssAnon:"] / 1024, kib["RssFile:"] / 1024, kib["RssShmem:"] / 1024 }' "/proc/$pid/status"
 }
 
 pngCount() { find "$captures" -name "*.png" | wc -l; }
