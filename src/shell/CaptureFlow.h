@@ -35,6 +35,8 @@ public:
         std::function<void(const QImage &, OCR::Completion)> recognize;
         EventSound *sound = nullptr;
         WindowActivation *windows = nullptr;
+        // Starts loading the recognition engine while the user selects the text.
+        std::function<void()> prepareRecognition;
 
         // The X server, Tesseract, the sound theme and the window manager.
         static Platform system();
