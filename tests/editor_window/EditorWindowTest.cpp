@@ -142,10 +142,12 @@ private slots:
     void paletteDocksAtEveryEdge()
     {
         QFETCH(PaletteEdge, edge);
+        // Opened at another edge, so that docking at this one is a change to lay out.
+        Settings::shared().setPaletteEdge(edge == PaletteEdge::bottom ? PaletteEdge::top : PaletteEdge::bottom);
         auto editor = shownEditor();
         QSignalSpy laidOut(editor.get(), &EditorWindowController::paletteLaidOut);
         editor->model()->setPaletteEdge(edge);
-        QVERIFY(laidOut.wait() || edge == PaletteEdge::bottom);
+        QVERIFY(laidOut.wait());
         settle();
 
         QWidget *palette = hostedView(*editor, "palette");
