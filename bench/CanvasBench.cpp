@@ -4,6 +4,7 @@
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
+#include "services/Settings.h"
 #include "Timing.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
 
-    EditorModel model(CaptureResult{desktop(), 2, std::nullopt});
+    EditorModel model(CaptureResult{desktop(), 2, std::nullopt}, Settings::shared());
     for (const Annotation &a : annotations())
         model.add(a);
     CanvasView canvas(&model);

@@ -6,6 +6,7 @@
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor_window/EditorWindowController.h"
+#include "services/Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +56,7 @@ Run openEditor(const CaptureResult &shot)
 {
     QElapsedTimer clock;
     clock.start();
-    auto editor = std::make_unique<EditorWindowController>(shot);
+    auto editor = std::make_unique<EditorWindowController>(shot, Settings::shared());
     const double build = clock.nsecsElapsed() / 1e6;
     FirstPaint watch(clock);
     editor->canvas()->installEventFilter(&watch);

@@ -25,7 +25,7 @@ CaptureFlow &AppDelegate::captureFlow()
 
 void AppDelegate::openEditor(const CaptureResult &shot)
 {
-    auto *editor = new EditorWindowController(shot, this);
+    auto *editor = new EditorWindowController(shot, Settings::shared(), this);
     editor->onClose = [self = QPointer<AppDelegate>(this), editor = QPointer<EditorWindowController>(editor)] {
         if (!self)
             return;

@@ -91,7 +91,7 @@ void pasteBy(EditorWindowController *editor, bool byKey)
 
 EditorWindowController *openEditor(QSize size)
 {
-    auto *editor = new EditorWindowController(sampleShot(size));
+    auto *editor = new EditorWindowController(sampleShot(size), Settings::shared());
     editor->onClose = [editor] { editor->deleteLater(); };
     editor->window()->show();
     if (!QTest::qWaitForWindowExposed(editor->window()))
@@ -257,7 +257,7 @@ private slots:
         QFETCH(bool, autoCopy);
         Settings::shared().setAutoCopy(autoCopy);
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-        auto *editor = new EditorWindowController(sampleShot(QSize(320, 200)));
+        auto *editor = new EditorWindowController(sampleShot(QSize(320, 200)), Settings::shared());
         editor->onClose = [editor] { editor->deleteLater(); };
         editor->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->window()));

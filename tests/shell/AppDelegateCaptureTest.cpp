@@ -2,6 +2,7 @@
 #include "../editor_window/EditorFixture.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
+#include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "shell/PreferencesWindow.h"
 #include "shell/ThumbnailController.h"
@@ -183,7 +184,7 @@ void AppDelegateCaptureTest::lastEditorClosedWhilePreferencesShow()
 
 void AppDelegateCaptureTest::thumbnailAnnotatesInAnEditor()
 {
-    auto *thumbnail = new ThumbnailController(sampleShot(QSize(500, 300), 2), std::nullopt);
+    auto *thumbnail = new ThumbnailController(Settings::shared(), sampleShot(QSize(500, 300), 2), std::nullopt);
     thumbnail->show();
     thumbnail->edit();
     QVERIFY(!thumbnail->panel());
