@@ -99,6 +99,9 @@ private:
     QSizeF compositionSize() const;
     QRectF imageRect() const;
 
+    CanvasScene scene() const;
+    // Asks for a repaint of what changed since the last request.
+    void repaintChanges();
     void modelChanged();
     void updateCursor();
     void publishZoom();
@@ -116,6 +119,8 @@ private:
     CanvasGesture *m_gesture;
     CanvasTextSession *m_text;
     CanvasFrameCache m_frame;
+    // The scene as of the last repaint asked for.
+    CanvasScene m_requested;
     CanvasBackdrop m_backdrop;
 
     Tool m_lastTool;
