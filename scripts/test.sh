@@ -83,6 +83,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 # The end-to-end run of the program itself, when the whole suite runs.
 if [[ $# -eq 0 ]]; then
   bash scripts/selftest.sh "$build/src/vantrope" "$scratch/selftest"
+  python3 scripts/check-selftest-test.py "$scratch/selftest"
 fi
 
 # The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
