@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,32 @@ bool hasDisplay(const QStringList &arguments)
     return displayReachable(CommandLine::valueAfter(arguments, u"-display").value_or(QString()).toLocal8Bit());
 }
 
+// A later launch hands its request to the program that owns the bus name and ends with the
+// status given; nothing when this process is to run as the program: it owns the name, taken
+// over from an owner that was quitting, or there is no session bus.
+std::optional<int> handOver(SingleInstance &instance, const QStringList &arguments)
+{
+    const auto file = CommandLine::valueAfter(arguments, u"--open");
+    const QString path = file ? QFileInfo(*file).absoluteFilePath() : QString();
+    // Launches racing for a name just given up may find it taken again: a few rounds settle it.
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        if (instance.claim())
+            return std::nullopt;
+        switch (SingleInstance::forward(path)) {
+        case SingleInstance::Handover::delivered:
+            return 0;
+        case SingleInstance::Handover::noAnswer:
+            complain(QStringLiteral("Vantrope ya está en marcha pero no responde; ciérralo y vuelve a abrirlo"));
+            return 1;
+        case SingleInstance::Handover::ownerGone:
+            break;
+        }
+    }
+    complain(QStringLiteral("Vantrope ya está en marcha pero no se le pudo pasar la petición"));
+    return 1;
+}
+
 } // namespace
 
 namespace VantropeMain {
@@ -75,13 +102,9 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     // A second launch hands its file, or only a reopen, to the running program. A self-test
     // run stands apart.
     SingleInstance instance;
-    if (!CommandLine::valueAfter(arguments, u"--selftest") && !instance.claim()) {
-        const auto file = CommandLine::valueAfter(arguments, u"--open");
-        if (SingleInstance::forward(file ? QFileInfo(*file).absoluteFilePath() : QString()))
-            return 0;
-        // An owner that was quitting has given its name up by now: this launch takes it over.
-        if (!instance.claim())
-            complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
+    if (!CommandLine::valueAfter(arguments, u"--selftest")) {
+        if (const std::optional<int> status = handOver(instance, arguments))
+            return *status;
     }
 
     AppDelegate delegate(arguments);

@@ -10,7 +10,6 @@ namespace {
 const QString serviceName = QStringLiteral("app.vantrope.Vantrope");
 const QString objectPath = QStringLiteral("/app/vantrope/Vantrope");
 const QString interfaceName = QStringLiteral("app.vantrope.Vantrope");
-constexpr int answerTimeoutMs = 3000;
 
 } // namespace
 
@@ -44,16 +43,18 @@ bool SingleInstance::claim()
     return m_owner;
 }
 
-bool SingleInstance::forward(const QString &path)
+SingleInstance::Handover SingleInstance::forward(const QString &path, int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
+        return Handover::ownerGone;
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
                                                        path.isEmpty() ? QStringLiteral("Reopen") : QStringLiteral("Open"));
     if (!path.isEmpty())
         call << path;
-    return bus.call(call, QDBus::Block, answerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    if (bus.call(call, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage)
+        return Handover::delivered;
+    return bus.interface()->isServiceRegistered(serviceName).value() ? Handover::noAnswer : Handover::ownerGone;
 }
 
 // The caller gets its answer at once; the request runs on the next turn of the event loop.
