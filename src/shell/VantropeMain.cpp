@@ -8,7 +8,6 @@
 #include "shell/KeyNames.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,11 +16,16 @@
 namespace {
 
 // The raw arguments: QCoreApplication::arguments() drops what Qt takes for its own options.
+// The file after "--open" goes on as its file URL, so a name that is not valid UTF-8 keeps
+// its bytes.
 QStringList processArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    const qsizetype open = arguments.indexOf(QStringLiteral("--open"));
+    if (open >= 0 && open + 1 < argc)
+        arguments[open + 1] = CommandLine::fileUrl(argv[open + 1]).toString(QUrl::FullyEncoded);
     return arguments;
 }
 
@@ -55,13 +59,13 @@ bool hasDisplay(const QStringList &arguments)
 std::optional<int> handOver(SingleInstance &instance, const QStringList &arguments)
 {
     const auto file = CommandLine::valueAfter(arguments, u"--open");
-    const QString path = file ? QFileInfo(*file).absoluteFilePath() : QString();
+    const QUrl url = file ? QUrl(*file) : QUrl();
     // Launches racing for a name just given up may find it taken again: a few rounds settle it.
     constexpr int rounds = 3;
     for (int round = 0; round < rounds; ++round) {
         if (instance.claim())
             return std::nullopt;
-        switch (SingleInstance::forward(path)) {
+        switch (SingleInstance::forward(url)) {
         case SingleInstance::Handover::delivered:
             return 0;
         case SingleInstance::Handover::noAnswer:
@@ -110,7 +114,7 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     AppDelegate delegate(arguments);
     delegate.setSelfTestRunner(std::move(runSelfTest));
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString &path) { delegate.open({QUrl::fromLocalFile(path)}); });
+                     [&delegate](const QUrl &file) { delegate.open({file}); });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

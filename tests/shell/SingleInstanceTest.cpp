@@ -92,6 +92,7 @@ private slots:
     void initTestCase();
     void secondLaunchForwards_data();
     void secondLaunchForwards();
+    void handOverKeepsANameThatIsNotUtf8();
     void launchWaitsForABusyOwner();
     void launchWhileTheOwnerQuitsTakesOver();
     void ownerThatNeverAnswersIsNoHandover();
@@ -138,9 +139,27 @@ void SingleInstanceTest::secondLaunchForwards()
         QCOMPARE(opens.size(), 0);
     } else {
         QTRY_COMPARE(opens.size(), 1);
-        QCOMPARE(opens.at(0).at(0).toString(), QDir(m_folder.path()).filePath(opened));
+        QCOMPARE(opens.at(0).at(0).toUrl(), QUrl::fromLocalFile(QDir(m_folder.path()).filePath(opened)));
         QCOMPARE(reopens.size(), 0);
     }
+}
+
+void SingleInstanceTest::handOverKeepsANameThatIsNotUtf8()
+{
+    QSignalSpy opens(m_first.get(), &SingleInstance::openRequested);
+    QProcess second;
+    second.setWorkingDirectory(m_folder.path());
+    second.setProcessEnvironment(offscreen());
+    // QProcess would pass the name as UTF-8: the shell passes the Latin-1 byte as it is.
+    second.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --open \"$(printf 'caf\\351.png')\""),
+                                             QStringLiteral(VANTROPE_EXECUTABLE)});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 15000);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(opens.size(), 1);
+    const QUrl file = opens.at(0).at(0).toUrl();
+    QVERIFY(file.isLocalFile());
+    QCOMPARE(QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()),
+             QFile::encodeName(m_folder.path()) + "/caf\xe9.png");
 }
 
 // However long the owner takes, a later launch hands over and ends; it never runs beside it.
@@ -187,7 +206,8 @@ void SingleInstanceTest::ownerThatNeverAnswersIsNoHandover()
     BusyOwner owner;
     QVERIFY(owner.claim());
     // Its answer would need this thread, which waits for it.
-    QCOMPARE(SingleInstance::forward(QStringLiteral("/tmp/shot.png"), 500), SingleInstance::Handover::noAnswer);
+    QCOMPARE(SingleInstance::forward(QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png")), 500),
+             SingleInstance::Handover::noAnswer);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

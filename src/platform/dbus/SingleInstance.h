@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 // One running program per session: the first process owns a name on the session bus, and a
 // later launch hands its request to that process instead of starting a second tray item
@@ -30,17 +31,18 @@ public:
 
     // True when this process now owns the name, or when there is no session bus: it then runs alone.
     bool claim();
-    // Asks the owner to open `path` (absolute), or only to show itself when `path` is empty,
-    // and waits up to `timeoutMs` for its answer.
-    static Handover forward(const QString &path, int timeoutMs = answerTimeoutMs);
+    // Asks the owner to open the local `file`, or only to show itself when `file` is empty,
+    // and waits up to `timeoutMs` for its answer. The file goes as its URL, which keeps a name
+    // that is not valid UTF-8.
+    static Handover forward(const QUrl &file, int timeoutMs = answerTimeoutMs);
 
 signals:
-    void openRequested(const QString &path);
+    void openRequested(const QUrl &file);
     void reopenRequested();
 
 public slots:
     // Called over the bus by a later launch.
-    Q_SCRIPTABLE void Open(const QString &path);
+    Q_SCRIPTABLE void Open(const QString &uri);
     Q_SCRIPTABLE void Reopen();
 
 private:
