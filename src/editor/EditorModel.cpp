@@ -32,20 +32,6 @@ QRect pixelsUnder(const QRectF& rect, QSize imageSize)
     return QRect(left, top, qCeil(r.right()) - left, qCeil(r.bottom()) - top);
 }
 
-// Field by field, so that a restyle that changes nothing records nothing. An image counts as
-// the same only when it is the same image object.
-bool sameAnnotation(const Annotation& a, const Annotation& b)
-{
-    const auto sameImage = [](const std::optional<QImage>& x, const std::optional<QImage>& y) {
-        return x.has_value() == y.has_value() && (!x || x->cacheKey() == y->cacheKey());
-    };
-    return a.id == b.id && a.kind == b.kind && a.start == b.start && a.end == b.end && a.points == b.points
-           && a.color == b.color && a.lineWidth == b.lineWidth && a.filled == b.filled && a.text == b.text
-           && a.fontSize == b.fontSize && a.number == b.number && a.blurStyle == b.blurStyle
-           && sameImage(a.image, b.image) && a.arrowStyle == b.arrowStyle && a.handwritten == b.handwritten
-           && a.control == b.control && a.pointer == b.pointer && a.boxWidth == b.boxWidth;
-}
-
 } // namespace
 
 EditorModel::EditorModel(const CaptureResult& shot, QObject* parent)
@@ -262,7 +248,8 @@ void EditorModel::deleteSelected()
         return;
     const QUuid id = *selectedID_;
     record([id](Document& d) {
-        d.annotations.removeIf([id](const Annotation& a) { return a.id == id; });
+        if (const qsizetype index = d.indexOf(id); index >= 0)
+            d.annotations.removeAt(index);
     });
     setSelectedID(std::nullopt);
 }
@@ -276,18 +263,13 @@ void EditorModel::clearAnnotations()
 
 void EditorModel::restyleSelected(const AnnotationChange& change)
 {
-    if (!selectedID_)
+    const qsizetype index = doc_.indexOf(selectedID_);
+    if (index < 0)
         return;
-    const QUuid id = *selectedID_;
-    const QList<Annotation>& list = doc_.annotations;
-    const auto found = std::find_if(list.cbegin(), list.cend(), [id](const Annotation& a) { return a.id == id; });
-    if (found == list.cend())
-        return;
-    Annotation restyled = *found;
+    Annotation restyled = doc_.annotations[index];
     change(restyled);
-    if (sameAnnotation(restyled, *found))
+    if (restyled.sameAs(doc_.annotations[index]))
         return;
-    const qsizetype index = found - list.cbegin();
     if (restyleStart_) {
         doc_.annotations[index] = std::move(restyled);
         restyleChanged_ = true;
@@ -295,6 +277,66 @@ void EditorModel::restyleSelected(const AnnotationChange& change)
         return;
     }
     record([&](Document& d) { d.annotations[index] = std::move(restyled); });
+}
+
+void EditorModel::applyColor(const QColor& color)
+{
+    // The pickers may hand over other colour specs; annotations keep plain sRGB.
+    const QColor rgb = color.toRgb();
+    setColor(rgb);
+    restyleSelected([rgb](Annotation& a) { a.color = rgb; });
+}
+
+void EditorModel::applyStrokeWidth(qreal width, std::optional<AnnotationKind> only)
+{
+    setStrokeWidth(width);
+    const qreal pixels = lineWidth();
+    restyleSelected([pixels, only](Annotation& a) {
+        if (!only || a.kind == *only)
+            a.lineWidth = pixels;
+    });
+}
+
+void EditorModel::applyArrowStyle(ArrowStyle style)
+{
+    setArrowStyle(style);
+    restyleSelected([style](Annotation& a) {
+        if (a.kind == AnnotationKind::arrow)
+            a.arrowStyle = style;
+    });
+}
+
+void EditorModel::applyFilled(bool on)
+{
+    setFilled(on);
+    restyleSelected([on](Annotation& a) { a.filled = on; });
+}
+
+void EditorModel::applyHandwritten(bool on)
+{
+    setHandwritten(on);
+    restyleSelected([on](Annotation& a) {
+        if (a.kind == AnnotationKind::text)
+            a.handwritten = on;
+    });
+}
+
+void EditorModel::applyCalloutText(bool on)
+{
+    setCalloutText(on);
+    if (on)
+        setFilled(true);
+    restyleSelected([on](Annotation& a) {
+        if (a.kind != AnnotationKind::text)
+            return;
+        if (on) {
+            a.filled = true;
+            if (!a.pointer)
+                a.pointer = a.suggestedPointer();
+        } else {
+            a.pointer = std::nullopt;
+        }
+    });
 }
 
 void EditorModel::beginRestyle()
@@ -313,7 +355,7 @@ void EditorModel::endRestyle()
     // A gesture that wandered and came back, like a drag that ends on the width it began with,
     // leaves nothing to undo.
     const auto same = [](const QList<Annotation>& a, const QList<Annotation>& b) {
-        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameAnnotation);
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Annotation& x, const Annotation& y) { return x.sameAs(y); });
     };
     if (restyleChanged_ && !same(start.annotations, doc_.annotations))
         pushUndoCheckpoint(std::move(start));

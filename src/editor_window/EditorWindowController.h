@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -50,15 +50,18 @@ public:
     void editorRedo();
     // Copy, save, quick save and pin work on the final image, after ending the text being typed.
     void copy();
+    // Pastes into the canvas, which takes the clipboard's picture, or its text while a text
+    // is being typed.
+    void paste();
     void editorSave();
     void saveAs();
     void editorQuickSave();
     void quickSave();
     // Asks for image files and inserts them over the capture.
     void editorInsertImage();
-    // Inserts the pictures of the files, cascading from the visible centre; a file that cannot
-    // be read is skipped, and a toast says so.
-    void insertImageFiles(const QStringList &paths);
+    // Inserts the pictures of the files once they are decoded (off the GUI thread), cascading
+    // from the visible centre; a file that cannot be read is skipped, and a toast says so.
+    void insertImageFiles(const QList<QUrl> &files);
     void pin();
     // Recognises the capture's text in the background and copies it.
     void extractText();

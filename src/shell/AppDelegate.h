@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -17,6 +18,7 @@ class PreferencesWindow;
 class QIcon;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 // The application's one long-lived object: it launches the program, owns the tray item and its
 // menu, the hot keys, the preferences window and the capture flow, and carries the small actions
@@ -46,7 +48,9 @@ public:
     // The capture flow.
     void perform(CaptureAction action);
     CaptureFlow &captureFlow();
-    void openImageFile(const QString &path);
+    // Decodes the file off the GUI thread, then opens it in an editor or says it cannot; `then`
+    // runs after that.
+    void openImageFile(const QUrl &file, const std::function<void()> &then = {});
     void openEditor(const CaptureResult &shot);
     // Back to accessory when no editor is open and the preferences window is not visible.
     void updateActivationPolicy();
@@ -68,11 +72,11 @@ public:
     void showAbout();
     void openWebsite();
     void showPreferences();
-    // The user started the program again while it runs: with no window of ours visible, the
-    // tray menu opens at the pointer.
+    // The user started the program again while it runs: windows of ours that were hidden come
+    // back; with no window of ours at all, the tray menu opens at the pointer.
     void reopen();
     // Files handed over by the system or by a second launch, opened in the order given.
-    void open(const QStringList &paths);
+    void open(const QList<QUrl> &files);
 
     // Null until launch has made them; without a tray host the item exists but shows nowhere.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
@@ -88,6 +92,8 @@ signals:
     void shortcutsRegistered();
 
 private:
+    // Shows the window in front, minimised or not.
+    static void bringForward(QWidget *window);
     void installMainMenu();
     void createStatusItem();
     QIcon statusGlyph() const;

@@ -58,12 +58,14 @@ void AppDelegate::updateActivationPolicy()
     setActivationPolicy(ActivationPolicy::accessory);
 }
 
-void AppDelegate::openImageFile(const QString &path)
+void AppDelegate::openImageFile(const QUrl &file, const std::function<void()> &then)
 {
-    const std::optional<ImageFile::Picture> picture = ImageFile::read(path);
-    if (!picture) {
-        HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
-        return;
-    }
-    openEditor({picture->image, picture->pixelScale(), QFileInfo(path).completeBaseName()});
+    ImageFile::readLater({file}, this, [this, file, then](const QList<std::optional<ImageFile::Picture>> &pictures) {
+        if (const std::optional<ImageFile::Picture> &picture = pictures.front())
+            openEditor({picture->image, picture->pixelScale(), QFileInfo(file.fileName()).completeBaseName()});
+        else
+            HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
+        if (then)
+            then();
+    });
 }

@@ -1,11 +1,13 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "FolderOpener.h"
 #include "services/Settings.h"
 #include "shell/AboutDialog.h"
 #include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
@@ -25,7 +27,10 @@ private slots:
     void menuCaptureWaitsForTheMenuToClose();
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
+    void withoutATrayHostLaunchSaysSo_data();
     void withoutATrayHostLaunchSaysSo();
+    void revealFolderOpensOnlyAFolder_data();
+    void revealFolderOpensOnlyAFolder();
     void mainMenuReachesTheDelegate();
     void glyphFollowsTheTheme();
     void onlyATakenHotKeyShowsATooltip();
@@ -107,15 +112,68 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QCOMPARE(window->pos(), QPoint(40, 50));
 }
 
+void DelegateActionsTest::withoutATrayHostLaunchSaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstToast");
+    QTest::newRow("plain launch") << QStringList{QStringLiteral("vantrope")} << QString();
+    QTest::newRow("file that does not open") << QStringList{QStringLiteral("vantrope"), QStringLiteral("--open"),
+                                                            m_home.filePath(QStringLiteral("no-existe.png"))}
+                                             << QStringLiteral("No se pudo abrir la imagen");
+}
+
+// The notice follows a failure of the same launch instead of wiping it out.
 void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstToast);
     Settings::shared().setHasLaunchedBefore(false);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    clearToasts();
+    AppDelegate delegate(arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
-    QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
+    if (!firstToast.isEmpty())
+        QTRY_COMPARE(toastText(), firstToast);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(),
+                              QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                              5000);
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+void DelegateActionsTest::revealFolderOpensOnlyAFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("missing folder") << "missing" << true;
+    QTest::newRow("file in its place") << "file" << false;
+}
+
+// The opener may run a file it is handed (a script, a desktop entry).
+void DelegateActionsTest::revealFolderOpensOnlyAFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("capturas"));
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(folder));
+    if (kind == u"file") {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Settings::shared().setSaveFolder(folder);
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    clearToasts();
+
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.revealFolder();
+    QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
+    QCOMPARE(QFileInfo(folder).isDir(), opened);
+    QCOMPARE(toastText(), opened ? QString() : QStringLiteral("No se pudo abrir la carpeta de capturas «%1».").arg(folder));
 }
 
 void DelegateActionsTest::mainMenuReachesTheDelegate()

@@ -1,7 +1,11 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "editor/EditorModel.h"
+#include "editor_window/EditorWindowController.h"
+#include "editor_window/Motion.h"
 #include "services/Settings.h"
+#include "shell/PreferencesWindow.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -20,6 +24,10 @@ private slots:
     void launch();
     void statusItemShowsOnTheTrayHost();
     void reopenWithNoWindowOpensTheMenu();
+    void hiddenPreferencesComeBackFromTheTrayMenu();
+    void reopenBringsHiddenWindowsBack();
+    void quitLeavesTheEditorsAlone_data();
+    void quitLeavesTheEditorsAlone();
     void cleanup();
 
 private:
@@ -66,7 +74,11 @@ void LaunchTest::launch()
 
     QCOMPARE(AppDelegate::shared().data(), &delegate);
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
-    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la barra de menús"), welcome);
+    // With a file, the welcome follows once the file has opened or failed to.
+    if (welcome)
+        QTRY_COMPARE(toastText(), QStringLiteral("Vantrope está en la barra de menús"));
+    else
+        QVERIFY(toastText() != QStringLiteral("Vantrope está en la barra de menús"));
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
 }
 
@@ -91,6 +103,108 @@ void LaunchTest::reopenWithNoWindowOpensTheMenu()
     delegate.reopen();
     QTRY_VERIFY(delegate.statusMenu()->isVisible());
     delegate.statusMenu()->close();
+}
+
+namespace {
+
+// What "Ocultar Vantrope" (Ctrl+H) does in the window, as the user presses it.
+void hideFrom(QWidget *window)
+{
+    QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(window->isMinimized());
+    QTRY_VERIFY(!window->windowHandle()->isExposed());
+}
+
+// Shown in front again, as a window the user can work in.
+bool isBack(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return !window->isMinimized() && window->windowHandle()->isExposed(); });
+}
+
+QAction *statusMenuItem(QMenu *menu, const QString &title)
+{
+    const QList<QAction *> items = menu->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&](QAction *a) { return a->text() == title; });
+    return item == items.end() ? nullptr : *item;
+}
+
+} // namespace
+
+void LaunchTest::hiddenPreferencesComeBackFromTheTrayMenu()
+{
+    Settings::shared().setHasLaunchedBefore(true);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.showPreferences();
+    QWidget *preferences = delegate.preferencesWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preferences));
+    hideFrom(preferences);
+
+    QAction *item = statusMenuItem(delegate.statusMenu(), QStringLiteral("Ajustes…"));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(isBack(preferences));
+    QTRY_VERIFY(preferences->isActiveWindow());
+}
+
+// A second launch while every window is hidden: they come back, and the tray menu stays shut.
+void LaunchTest::reopenBringsHiddenWindowsBack()
+{
+    Settings::shared().setHasLaunchedBefore(true);
+    Motion::setEnabled(false);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("oculta")});
+    QWidget *editor = delegate.editors().first()->window();
+    delegate.showPreferences();
+    QWidget *preferences = delegate.preferencesWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preferences));
+    hideFrom(preferences);
+    QTRY_VERIFY(editor->isMinimized());
+
+    delegate.reopen();
+    QVERIFY(isBack(editor));
+    QVERIFY(isBack(preferences));
+    QVERIFY(!delegate.statusMenu()->isVisible());
+}
+
+void LaunchTest::quitLeavesTheEditorsAlone_data()
+{
+    QTest::addColumn<bool>("fromTrayMenu");
+    QTest::newRow("Ctrl+Q in the editor") << false;
+    QTest::newRow("Salir de Vantrope in the tray menu") << true;
+}
+
+// Quitting ends the program as it is: an annotated editor is not closed first, so it does not
+// encode its image for a clipboard that goes with the program.
+void LaunchTest::quitLeavesTheEditorsAlone()
+{
+    QFETCH(bool, fromTrayMenu);
+    Settings::shared().setHasLaunchedBefore(true);
+    Settings::shared().setAutoCopy(true);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("anotada")});
+    EditorWindowController *editor = delegate.editors().first();
+    QVERIFY(QTest::qWaitForWindowActive(editor->window()));
+    QImage mark(QSize(8, 8), QImage::Format_RGB32);
+    mark.fill(Qt::red);
+    editor->model()->insertImage(mark, QPointF(40, 40));
+    QCOMPARE(editor->model()->undoCount(), 1);
+
+    // Quitting ends the event loop the program runs in.
+    QTimer::singleShot(0, this, [&] {
+        if (fromTrayMenu)
+            statusMenuItem(delegate.statusMenu(), QStringLiteral("Salir de Vantrope"))->trigger();
+        else
+            QTest::keyClick(editor->window(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer::singleShot(5000, this, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QCOMPARE(delegate.editors().size(), 1);
+    QVERIFY(editor->window()->isVisible());
+    QVERIFY(toastText().isEmpty());
 }
 
 // Each row starts with no toast on screen.

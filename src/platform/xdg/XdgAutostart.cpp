@@ -1,10 +1,12 @@
 #include "platform/xdg/XdgAutostart.h"
 
+#include "platform/file/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -107,13 +109,19 @@ QString XdgAutostart::filePath() const
 
 QString XdgAutostart::execLine(const QString& executable)
 {
-    return escapedValue(quotedArgument(executable));
+    if (!executable.contains(u'%'))
+        return escapedValue(quotedArgument(executable));
+    // Launchers look the program up before they undo the "%%" escape (GLib drops an entry whose
+    // program it cannot find), so such a path reaches the program as the shell's argument.
+    return escapedValue(QStringLiteral("/bin/sh -c ") + quotedArgument(QStringLiteral("exec \"$0\"")) + u' '
+                        + quotedArgument(executable));
 }
 
 bool XdgAutostart::isEnabled() const
 {
+    // Opening a FIFO in its place would wait for ever.
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const QHash<QString, QString> keys = entryKeys(file.read(largestFile));
     return keys.value(QStringLiteral("Exec")) == execLine(m_executable)
@@ -125,11 +133,10 @@ bool XdgAutostart::enable(QString* error)
 {
     if (!QDir().mkpath(m_folder))
         return fail(error, QStringLiteral("No se pudo crear la carpeta «%1».").arg(m_folder));
-    const QByteArray text = entryText(m_executable);
     // A login that reads the file while it is being written sees the old one or the new one.
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(filePath(), file.errorString()));
+    QString reason;
+    if (!AtomicFile::replace(filePath(), entryText(m_executable), &reason))
+        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(filePath(), reason));
     return true;
 }
 
