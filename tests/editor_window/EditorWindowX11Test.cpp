@@ -73,7 +73,10 @@ void offerFromAnotherProgram(const QByteArray &bytes, const QString &target)
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     QVERIFY(QProcess::execute("xclip", {"-selection", "clipboard", "-t", target, "-i", file.fileName()}) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasFormat(target), 5000);
+    // Our own earlier copy may offer the same type: the offer is there once xclip owns the clipboard.
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->ownsClipboard()
+                                 && QGuiApplication::clipboard()->mimeData()->hasFormat(target),
+                             5000);
 }
 
 QByteArray pngOf(const QImage &image)
