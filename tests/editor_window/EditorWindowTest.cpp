@@ -33,7 +33,7 @@ namespace {
 // The shown editor of a sample capture, with the keyboard.
 std::unique_ptr<EditorWindowController> shownEditor(const CaptureResult &shot = sampleShot())
 {
-    auto editor = std::make_unique<EditorWindowController>(shot);
+    auto editor = std::make_unique<EditorWindowController>(shot, Settings::shared());
     editor->window()->show();
     editor->window()->activateWindow();
     if (!QTest::qWaitForWindowActive(editor->window()))
@@ -135,7 +135,7 @@ private slots:
         QScreen *on = pointAtScreen(screen);
         QVERIFY(on);
         const QRect visible = on->availableGeometry();
-        EditorWindowController editor(sampleShot(pixels, scale));
+        EditorWindowController editor(sampleShot(pixels, scale), Settings::shared());
         auto *window = static_cast<QMainWindow *>(editor.window());
         QVERIFY(!window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Vantrope"));
