@@ -66,7 +66,7 @@ void LaunchTest::launch()
 
     QCOMPARE(AppDelegate::shared().data(), &delegate);
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
-    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la barra de menús"), welcome);
+    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la bandeja del sistema"), welcome);
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
 }
 
