@@ -14,7 +14,6 @@ class AboutDialog;
 class CaptureFlow;
 class EditorWindowController;
 class PreferencesWindow;
-class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -79,10 +78,6 @@ public:
     QMenu *statusMenu() const { return m_statusMenu; }
     PreferencesWindow *preferencesWindow() const { return m_preferences; }
 
-protected:
-    // Follows the theme: the tray glyph is drawn in its text colour.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // After every registerShortcuts(), so the status menu follows the failed set.
     void shortcutsRegistered();
@@ -90,7 +85,6 @@ signals:
 private:
     void installMainMenu();
     void createStatusItem();
-    QIcon statusGlyph() const;
     void rebuildStatusMenu();
     void welcome();
     void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }
