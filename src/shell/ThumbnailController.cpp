@@ -78,11 +78,7 @@ ThumbnailController::ThumbnailController(const CaptureResult &shot, const std::o
 {
 }
 
-ThumbnailController::~ThumbnailController()
-{
-    if (m_temporaryFile)
-        QFile::remove(*m_temporaryFile);
-}
+ThumbnailController::~ThumbnailController() = default;
 
 void ThumbnailController::show()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/dbus/SingleInstance.h"
 #include "platform/x11/DisplayProbe.h"
+#include "services/Exporter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
@@ -75,14 +76,21 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     // A second launch hands its file, or only a reopen, to the running program. A self-test
     // run stands apart.
     SingleInstance instance;
-    if (!CommandLine::valueAfter(arguments, u"--selftest") && !instance.claim()) {
+    const bool selfTest = CommandLine::valueAfter(arguments, u"--selftest").has_value();
+    bool alone = !selfTest && instance.claim();
+    if (!selfTest && !alone) {
         const auto file = CommandLine::valueAfter(arguments, u"--open");
         if (SingleInstance::forward(file ? QFileInfo(*file).absoluteFilePath() : QString()))
             return 0;
         // An owner that was quitting has given its name up by now: this launch takes it over.
-        if (!instance.claim())
+        alone = instance.claim();
+        if (!alone)
             complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
     }
+    // Files dropped on other programs by a run that did not quit; another program's may still be
+    // in use.
+    if (alone)
+        Exporter::clearTemporaryFolder();
 
     AppDelegate delegate(arguments);
     delegate.setSelfTestRunner(std::move(runSelfTest));
