@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libgl-dev libxcb1-dev libxcb-randr0-dev libxcb-composite0-dev libxcb-keysyms1-dev
-  libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-ewmh-dev libxcb-icccm4-dev libtesseract-dev libcanberra-dev libasound2-dev x11proto-dev
+  libxcb-xfixes0-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-ewmh-dev libxcb-icccm4-dev libtesseract-dev libcanberra-dev libasound2-dev x11proto-dev
   libpng-dev zlib1g-dev libheif-dev)
 run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng tesseract-ocr-spa
   tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop)

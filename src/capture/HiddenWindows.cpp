@@ -1,25 +1,15 @@
 #include "capture/HiddenWindows.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 
-HiddenWindows::HiddenWindows() : m_active(QApplication::activeWindow())
+HiddenWindows::HiddenWindows()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && widget->windowType() != Qt::Desktop) {
-            m_windows.append(widget);
-            widget->hide();
-        }
-    // The unmapping reaches the server before the capture thread reads it.
-    if (!m_windows.isEmpty())
+    for (const QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            if (std::unique_ptr<ConcealedWindow> concealed = ConcealedWindow::conceal(*window))
+                m_windows.push_back(std::move(concealed));
+    // The hiding reaches the server before the capture thread reads it.
+    if (!m_windows.empty())
         QGuiApplication::sync();
-}
-
-void HiddenWindows::showAgain()
-{
-    for (const QPointer<QWidget>& widget : std::as_const(m_windows))
-        if (widget)
-            widget->show();
-    if (m_active)
-        m_active->activateWindow();
-    m_windows.clear();
 }

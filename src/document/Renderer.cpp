@@ -15,15 +15,6 @@
 
 namespace {
 
-const Annotation *findAnnotation(const Document &document, const std::optional<QUuid> &id)
-{
-    if (!id)
-        return nullptr;
-    const auto found = std::find_if(document.annotations.cbegin(), document.annotations.cend(),
-                                    [&id](const Annotation &a) { return a.id == *id; });
-    return found == document.annotations.cend() ? nullptr : &*found;
-}
-
 QPainterPath roundedRect(const QRectF &rect, qreal radius)
 {
     QPainterPath path;
@@ -229,9 +220,9 @@ void draw(const Document &d, const BeautifySettings &b, EffectCache &cache, cons
     }
     if (o.draft)
         drawAnnotation(*o.draft, d, cache, ctx, o.draft->id != o.glyphlessID);
-    if (const Annotation *selected = findAnnotation(d, o.selectedID))
+    if (const Annotation *selected = d.find(o.selectedID))
         drawSelectionBox(*selected, ctx);
-    if (const Annotation *noded = findAnnotation(d, o.nodesFor); noded && noded->hasNodes())
+    if (const Annotation *noded = d.find(o.nodesFor); noded && noded->hasNodes())
         drawNodes(*noded, o.pointScale, ctx);
     if (o.crop)
         drawCropOverlay(*o.crop, d.imageSize(), ctx);

@@ -116,7 +116,7 @@ bool mayHoldImage(const QMimeData *mime)
 QPointF CanvasView::visibleImageCenter() const
 {
     // Between the top and bottom insets; the side insets do not count.
-    return imagePoint(QPointF(width() * 0.5, (m_topInset + height() - m_bottomInset) * 0.5));
+    return imagePoint(QPointF(width() * 0.5, (m_insets.top() + height() - m_insets.bottom()) * 0.5));
 }
 
 QList<QImage> CanvasView::images(const QMimeData *mime)

@@ -89,10 +89,8 @@ bool CanvasView::nudge(const QKeyEvent *event)
         break;
     }
     m_model->commit([&](Document &doc) {
-        const auto it = std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                                     [&](const Annotation &a) { return a.id == *id; });
-        if (it != doc.annotations.end())
-            it->offset(by);
+        if (Annotation *selected = doc.find(id))
+            selected->offset(by);
     });
     return true;
 }
@@ -131,15 +129,11 @@ bool CanvasView::typeCommand(const QKeyEvent *event)
     const QList<Palette::Swatch> &swatches = Palette::annotation();
     const int n = c.digitValue();
     if (n >= 1 && n <= swatches.size()) {
-        const QColor color = swatches[n - 1].color;
-        m_model->setColor(color);
-        m_model->restyleSelected([&](Annotation &a) { a.color = color; });
+        m_model->applyColor(swatches[n - 1].color);
         return true;
     }
     if (c == u'f' && (supportsFill(m_model->tool()) || m_model->tool() == Tool::select)) {
-        const bool filled = !m_model->filled();
-        m_model->setFilled(filled);
-        m_model->restyleSelected([&](Annotation &a) { a.filled = filled; });
+        m_model->applyFilled(!m_model->filled());
         return true;
     }
     return false;

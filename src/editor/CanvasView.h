@@ -1,23 +1,22 @@
 #pragma once
 
 #include "document/Annotation.h"
-#include "document/Document.h"
 #include "document/Tool.h"
+#include "editor/CanvasBackdrop.h"
+#include "editor/CanvasFrameCache.h"
+#include "editor/CanvasPoints.h"
 
 #include <QImage>
-#include <QPixmap>
+#include <QMarginsF>
 #include <QPointF>
-#include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
-#include <utility>
 
+class CanvasGesture;
+class CanvasTextSession;
 class EditorModel;
 class HoverInfo;
-class InlineTextField;
 class QMimeData;
 namespace Renderer {
 struct Overlay;
@@ -30,7 +29,7 @@ struct Overlay;
 // The view maps three coordinate systems: its own view points (top-left origin, y down), the
 // pixels of the composition (the image grown by the beautify margin) and image points, the
 // pixels of the document's image in which every annotation and position of the model is given.
-class CanvasView : public QWidget {
+class CanvasView : public QWidget, public CanvasPoints {
     Q_OBJECT
 
 public:
@@ -42,21 +41,15 @@ public:
 
     // View points kept free around the composition, for the window's title bar and docked
     // palette. A change shows at the next redraw.
-    qreal topInset() const { return m_topInset; }
-    void setTopInset(qreal inset);
-    qreal bottomInset() const { return m_bottomInset; }
-    void setBottomInset(qreal inset);
-    qreal leftInset() const { return m_leftInset; }
-    void setLeftInset(qreal inset);
-    qreal rightInset() const { return m_rightInset; }
-    void setRightInset(qreal inset);
+    const QMarginsF &insets() const { return m_insets; }
+    void setInsets(const QMarginsF &insets);
 
     // View points per composition pixel: the composition fits inside the insets, and is never
     // shown larger than the capture's own size.
-    qreal viewScale() const;
+    qreal viewScale() const override;
     // The image point under a view point, and back.
-    QPointF imagePoint(QPointF viewPoint) const;
-    QPointF viewPoint(QPointF imagePoint) const;
+    QPointF imagePoint(QPointF viewPoint) const override;
+    QPointF viewPoint(QPointF imagePoint) const override;
 
     // Ends inline typing, applying the text as one undo step (or removing an emptied text);
     // nothing when no text is being typed. The window calls it before undo, copy, save and
@@ -100,126 +93,31 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // One edit node of the selected annotation.
-    struct Node {
-        enum class Kind { corner, start, end, curve, pointer, left, right };
-        Kind kind;
-        // Into Annotation::imageCorners() for a corner; the opposite corner is 3 - corner.
-        int corner = 0;
-        friend bool operator==(const Node &, const Node &) = default;
-    };
-
-    // The tools with which the selected annotation's nodes are drawn and can be grabbed.
-    static bool isNodeTool(Tool tool);
-
     // View point of the composition's top-left corner.
     QPointF viewOrigin() const;
     QSizeF compositionSize() const;
     QRectF imageRect() const;
 
-    void insetsChanged();
     void modelChanged();
     void updateCursor();
-
-    // Drawing.
-    // One horizontal strip of the composition, in device pixels, and what was drawn into it.
-    struct Band {
-        QRect rect;
-        QImage image;
-    };
-    // What a kept frame was drawn from.
-    struct FrameKey {
-        quint64 modelVersion;
-        QRect area;
-        qreal ratio;
-        friend bool operator==(const FrameKey &, const FrameKey &) = default;
-    };
-    void drawBackdrop(QPainter &painter, const QRectF &frame, qreal ratio);
-    void drawComposition(QPainter &painter, const QRectF &frame, const QRect &dirty);
-    QList<Band> renderBands(const QRect &area, const QRectF &frame, qreal ratio);
-    bool prepareEffects(const Document &doc, const Renderer::Overlay &overlay);
-    static Document reaching(const Document &doc, const QRectF &area, qreal pointScale);
     void publishZoom();
-
-    // Hover readout.
     void updateHover(QPointF viewPoint);
-
-    // Pointer gestures. The handlers take view points; the tools work on image points p.
-    static QList<std::pair<Node, QPointF>> editNodes(const Annotation &annotation);
     void press(QPointF at, int clickCount);
-    bool grabNode(QPointF at, int clickCount);
-    void pressWithTool(QPointF p, int clickCount);
-    void grabWhole(const Annotation &annotation, QPointF p);
-    void startDraft(Tool tool, QPointF p);
-    void placeStep(QPointF p);
-    void pressCrop(QPointF p, int clickCount);
-    void drag(QPointF at, Qt::KeyboardModifiers modifiers);
-    void dragWithTool(QPointF p, bool shift);
-    void extendStroke(QPointF p, bool shift);
-    void dragCrop(QPointF p, bool shift);
-    void applyNodeRule(Annotation &annotation, QPointF p, bool shift) const;
-    void release();
-    void releaseWithTool();
-    void finishDraft();
-    std::optional<Annotation> topAnnotation(QPointF p) const;
-    void erase(QPointF p);
-    std::optional<Annotation> selectedCurvable() const;
-    void moveSelected(QPointF p);
-    void updateSelected(const std::function<void(Annotation &)> &change);
 
     // Keys.
     bool nudge(const QKeyEvent *event);
     void escape();
     bool typeCommand(const QKeyEvent *event);
 
-    // Inline text.
-    void showTextField(const Annotation &annotation);
-    void layoutTextField();
-    std::optional<Annotation> editingPreview() const;
-    void cancelText();
-    void closeTextField();
-
     EditorModel *m_model;
     HoverInfo *m_hover;
-    qreal m_topInset = 16;
-    qreal m_bottomInset = 92;
-    qreal m_leftInset = 28;
-    qreal m_rightInset = 28;
-
-    // Pointer gesture state.
-    std::optional<Annotation> m_draft;
-    std::optional<QPointF> m_dragStart;
-    std::optional<Document> m_moveSnapshot;
-    std::optional<QPointF> m_moveLast;
-    bool m_moved = false;
-    std::optional<QPointF> m_cropStart;
-    std::optional<Node> m_nodeDrag;
-    bool m_bodyDrag = false;
-    // The corner an image is resized against, fixed at the press.
-    std::optional<QPointF> m_cornerAnchor;
-    // The tool the press was handled with; its release rule ends the gesture.
-    Tool m_gestureTool = Tool::arrow;
-    // The press landed inside the pending crop rectangle, which stays until the pointer moves.
-    bool m_cropKept = false;
-
-    // Inline text: the field and the annotation being typed are set and cleared together.
-    QPointer<InlineTextField> m_textField;
-    std::optional<Annotation> m_editingTemplate;
-    // The stored text being re-edited; nothing for a new text.
-    std::optional<QUuid> m_editingID;
-    QPointF m_editingOrigin;
+    QMarginsF m_insets{28, 16, 28, 92};
+    CanvasGesture *m_gesture;
+    CanvasTextSession *m_text;
+    CanvasFrameCache m_frame;
+    CanvasBackdrop m_backdrop;
 
     Tool m_lastTool;
     // The zoom on its way to the readout.
     std::optional<int> m_publishedZoom;
-
-    // Counts the model's changes.
-    quint64 m_modelVersion = 0;
-    // The composition as last drawn while nothing of the canvas's own lay over it.
-    QList<Band> m_frame;
-    std::optional<FrameKey> m_frameKey;
-
-    // The shadow, card and checkerboard under the composition, drawn once per frame size.
-    QPixmap m_backdrop;
-    QString m_backdropKey;
 };

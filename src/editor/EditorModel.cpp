@@ -262,7 +262,8 @@ void EditorModel::deleteSelected()
         return;
     const QUuid id = *selectedID_;
     record([id](Document& d) {
-        d.annotations.removeIf([id](const Annotation& a) { return a.id == id; });
+        if (const qsizetype index = d.indexOf(id); index >= 0)
+            d.annotations.removeAt(index);
     });
     setSelectedID(std::nullopt);
 }
@@ -276,18 +277,13 @@ void EditorModel::clearAnnotations()
 
 void EditorModel::restyleSelected(const AnnotationChange& change)
 {
-    if (!selectedID_)
+    const qsizetype index = doc_.indexOf(selectedID_);
+    if (index < 0)
         return;
-    const QUuid id = *selectedID_;
-    const QList<Annotation>& list = doc_.annotations;
-    const auto found = std::find_if(list.cbegin(), list.cend(), [id](const Annotation& a) { return a.id == id; });
-    if (found == list.cend())
-        return;
-    Annotation restyled = *found;
+    Annotation restyled = doc_.annotations[index];
     change(restyled);
-    if (sameAnnotation(restyled, *found))
+    if (sameAnnotation(restyled, doc_.annotations[index]))
         return;
-    const qsizetype index = found - list.cbegin();
     if (restyleStart_) {
         doc_.annotations[index] = std::move(restyled);
         restyleChanged_ = true;
@@ -295,6 +291,66 @@ void EditorModel::restyleSelected(const AnnotationChange& change)
         return;
     }
     record([&](Document& d) { d.annotations[index] = std::move(restyled); });
+}
+
+void EditorModel::applyColor(const QColor& color)
+{
+    // The pickers may hand over other colour specs; annotations keep plain sRGB.
+    const QColor rgb = color.toRgb();
+    setColor(rgb);
+    restyleSelected([rgb](Annotation& a) { a.color = rgb; });
+}
+
+void EditorModel::applyStrokeWidth(qreal width, std::optional<AnnotationKind> only)
+{
+    setStrokeWidth(width);
+    const qreal pixels = lineWidth();
+    restyleSelected([pixels, only](Annotation& a) {
+        if (!only || a.kind == *only)
+            a.lineWidth = pixels;
+    });
+}
+
+void EditorModel::applyArrowStyle(ArrowStyle style)
+{
+    setArrowStyle(style);
+    restyleSelected([style](Annotation& a) {
+        if (a.kind == AnnotationKind::arrow)
+            a.arrowStyle = style;
+    });
+}
+
+void EditorModel::applyFilled(bool on)
+{
+    setFilled(on);
+    restyleSelected([on](Annotation& a) { a.filled = on; });
+}
+
+void EditorModel::applyHandwritten(bool on)
+{
+    setHandwritten(on);
+    restyleSelected([on](Annotation& a) {
+        if (a.kind == AnnotationKind::text)
+            a.handwritten = on;
+    });
+}
+
+void EditorModel::applyCalloutText(bool on)
+{
+    setCalloutText(on);
+    if (on)
+        setFilled(true);
+    restyleSelected([on](Annotation& a) {
+        if (a.kind != AnnotationKind::text)
+            return;
+        if (on) {
+            a.filled = true;
+            if (!a.pointer)
+                a.pointer = a.suggestedPointer();
+        } else {
+            a.pointer = std::nullopt;
+        }
+    });
 }
 
 void EditorModel::beginRestyle()

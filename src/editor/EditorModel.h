@@ -123,6 +123,16 @@ public:
     void restyleSelected(const AnnotationChange& change);
     void beginRestyle();
     void endRestyle();
+    // The style controls' one rule: the value becomes the style of new annotations, then that
+    // of the selected annotation where it applies, under the restyle's undo rules. A width or
+    // an arrow style given to the arrow options reaches a selected arrow only.
+    void applyColor(const QColor& color);
+    void applyStrokeWidth(qreal width, std::optional<AnnotationKind> only = std::nullopt);
+    void applyArrowStyle(ArrowStyle style);
+    void applyFilled(bool on);
+    void applyHandwritten(bool on);
+    // Turning the callout on also fills what is drawn next; turning it off keeps a bubble filled.
+    void applyCalloutText(bool on);
     // The whole pixels of the image that applyCrop() would keep, clipped to the image.
     std::optional<QRect> cropPixels() const;
     // Crops to the pending crop rectangle, or drops one too small to use.

@@ -56,7 +56,10 @@ ArrowOptionsPanel::ArrowOptionsPanel(EditorModel *model, QWidget *parent)
     m_wedge = new WedgeSlider(EditorModel::strokeRange);
     m_wedge->setToolTip(QStringLiteral("Grosor"));
     connect(m_wedge, &WedgeSlider::gestureStarted, m_model, &EditorModel::beginRestyle);
-    connect(m_wedge, &WedgeSlider::valueEdited, this, &ArrowOptionsPanel::editWidth);
+    // The wedge brackets each gesture with the model's restyle, so the whole drag is one undo
+    // step, or none when the arrow ends as it began.
+    connect(m_wedge, &WedgeSlider::valueEdited, this,
+            [this](qreal width) { m_model->applyStrokeWidth(width, AnnotationKind::arrow); });
     connect(m_wedge, &WedgeSlider::gestureFinished, m_model, &EditorModel::endRestyle);
 
     buildStyleGroup();
@@ -132,7 +135,7 @@ PlainButton *ArrowOptionsPanel::makeStyleCell(ArrowStyle style)
         ArrowStyleIcon{style, selected}.paint(painter, button.size(),
                                               LabelColor::of(button.palette(), LabelColor::primary));
     });
-    connect(cell, &QAbstractButton::clicked, this, [this, style] { pickStyle(style); });
+    connect(cell, &QAbstractButton::clicked, this, [this, style] { m_model->applyArrowStyle(style); });
     return cell;
 }
 
@@ -216,26 +219,4 @@ void ArrowOptionsPanel::paintEvent(QPaintEvent *)
     const QRect divider = m_divider->geometry().translated(m_styleGroup->pos());
     painter.fillRect(QRectF(divider.left() + dividerInset, divider.top(), dividerSize.width(), dividerSize.height()),
                      LabelColor::of(palette(), 0.18));
-}
-
-// The value for new annotations first, then the selected arrow; the wedge brackets each
-// gesture with the model's restyle, so the whole drag is one undo step, or none when the arrow
-// ends as it began.
-void ArrowOptionsPanel::editWidth(qreal width)
-{
-    m_model->setStrokeWidth(width);
-    const qreal lineWidth = m_model->lineWidth();
-    m_model->restyleSelected([lineWidth](Annotation &a) {
-        if (a.kind == AnnotationKind::arrow)
-            a.lineWidth = lineWidth;
-    });
-}
-
-void ArrowOptionsPanel::pickStyle(ArrowStyle style)
-{
-    m_model->setArrowStyle(style);
-    m_model->restyleSelected([style](Annotation &a) {
-        if (a.kind == AnnotationKind::arrow)
-            a.arrowStyle = style;
-    });
 }

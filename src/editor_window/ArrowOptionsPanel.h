@@ -44,8 +44,6 @@ private:
     void buildStyleGroup();
     PlainButton *makeStyleCell(ArrowStyle style);
     void sync();
-    void editWidth(qreal width);
-    void pickStyle(ArrowStyle style);
     void toggleColorChooser();
     // Fades the bar out while it slides up, then hides it.
     void leave();

@@ -163,8 +163,7 @@ void ColorChooser::pick(const QColor &color)
 {
     if (!m_model)
         return;
-    m_model->setColor(color);
-    m_model->restyleSelected([color](Annotation &a) { a.color = color; });
+    m_model->applyColor(color);
     m_field->setText(hexString(color));
     sync();
 }

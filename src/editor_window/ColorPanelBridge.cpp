@@ -77,9 +77,7 @@ void ColorPanelBridge::colorChanged(const QColor &color)
         m_model->beginRestyle();
         m_inGesture = true;
     }
-    const QColor rgb = color.toRgb();
-    m_model->setColor(rgb);
-    m_model->restyleSelected([rgb](Annotation &a) { a.color = rgb; });
+    m_model->applyColor(color);
     m_quiet.start();
 }
 

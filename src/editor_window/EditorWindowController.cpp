@@ -117,7 +117,9 @@ void EditorWindowController::buildContent()
     m_chrome->setObjectName(QStringLiteral("chrome"));
     m_palette->setObjectName(QStringLiteral("palette"));
     m_arrowOptions->setObjectName(QStringLiteral("arrowOptions"));
-    m_canvas->setTopInset(18);
+    QMarginsF insets = m_canvas->insets();
+    insets.setTop(18);
+    m_canvas->setInsets(insets);
     m_content->installEventFilter(this);
     m_window->setCentralWidget(m_content);
 
@@ -153,10 +155,7 @@ void EditorWindowController::layOutPalette(bool animated)
         return;
     const bool hidden = m_model->toolbarHidden();
     const QMarginsF insets = EditorLayout::canvasInsets(m_model->paletteEdge(), hidden, m_palette->sizeHint());
-    m_canvas->setTopInset(insets.top());
-    m_canvas->setBottomInset(insets.bottom());
-    m_canvas->setLeftInset(insets.left());
-    m_canvas->setRightInset(insets.right());
+    m_canvas->setInsets(insets);
     placeHostedViews(animated);
     m_canvas->update();
     m_canvas->setFocus();

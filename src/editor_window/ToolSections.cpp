@@ -61,7 +61,7 @@ void ToolSections::buildColorItems()
         const Palette::Swatch &swatch = swatches[i];
         auto *button = new SwatchButton(swatch.color, swatchDiameter, swatchSide, 0.25, this);
         button->setToolTip(QStringLiteral("%1 (%2)").arg(swatch.name).arg(i + 1));
-        connect(button, &SwatchButton::clicked, this, [this, color = swatch.color] { pickSwatch(color); });
+        connect(button, &SwatchButton::clicked, this, [this, color = swatch.color] { m_model->applyColor(color); });
         m_swatches.append(button);
     }
     m_more = new MoreColorsButton(this);
@@ -74,18 +74,19 @@ void ToolSections::buildStyleButtons()
     for (int i = 0; i < int(EditorModel::widths.size()); ++i) {
         auto *button = new WidthButton(i, this);
         button->setToolTip(QString::fromUtf8(widthNames[i]));
-        connect(button, &WidthButton::clicked, this, [this, i] { pickWidth(EditorModel::widths[i]); });
+        connect(button, &WidthButton::clicked, this, [this, i] { m_model->applyStrokeWidth(EditorModel::widths[i]); });
         m_widths.append(button);
     }
     m_fill = new StyleToggle(QStringLiteral("square.fill"), QStringLiteral("square"), this);
     m_fill->setToolTip(QStringLiteral("Relleno (F)"));
-    connect(m_fill, &StyleToggle::clicked, this, &ToolSections::toggleFill);
+    connect(m_fill, &StyleToggle::clicked, this, [this] { m_model->applyFilled(!m_model->filled()); });
     m_handwriting = new StyleToggle(QStringLiteral("signature"), QStringLiteral("signature"), this);
     m_handwriting->setToolTip(QStringLiteral("Letra manuscrita"));
-    connect(m_handwriting, &StyleToggle::clicked, this, &ToolSections::toggleHandwriting);
+    connect(m_handwriting, &StyleToggle::clicked, this,
+            [this] { m_model->applyHandwritten(!m_model->handwritten()); });
     m_callout = new StyleToggle(QStringLiteral("bubble.left.fill"), QStringLiteral("bubble.left"), this);
     m_callout->setToolTip(QStringLiteral("Llamada: texto en un bocadillo con puntero. Arrastra el nodo para apuntar"));
-    connect(m_callout, &StyleToggle::clicked, this, &ToolSections::toggleCallout);
+    connect(m_callout, &StyleToggle::clicked, this, [this] { m_model->applyCalloutText(!m_model->calloutText()); });
 }
 
 void ToolSections::buildBlurPickers()
@@ -186,12 +187,8 @@ void ToolSections::layOut()
 
 bool ToolSections::selectedIsText() const
 {
-    const std::optional<QUuid> &id = m_model->selectedID();
-    if (!id)
-        return false;
-    const QList<Annotation> &list = m_model->doc().annotations;
-    const auto found = std::find_if(list.cbegin(), list.cend(), [&](const Annotation &a) { return a.id == *id; });
-    return found != list.cend() && found->kind == AnnotationKind::text;
+    const Annotation *selected = m_model->doc().find(m_model->selectedID());
+    return selected && selected->kind == AnnotationKind::text;
 }
 
 void ToolSections::sync()
@@ -259,52 +256,3 @@ void ToolSections::toggleColorChooser()
     m_popover->toggle();
 }
 
-void ToolSections::pickSwatch(const QColor &color)
-{
-    m_model->setColor(color);
-    m_model->restyleSelected([color](Annotation &a) { a.color = color; });
-}
-
-void ToolSections::pickWidth(qreal width)
-{
-    m_model->setStrokeWidth(width);
-    const qreal lineWidth = m_model->lineWidth();
-    m_model->restyleSelected([lineWidth](Annotation &a) { a.lineWidth = lineWidth; });
-}
-
-void ToolSections::toggleFill()
-{
-    m_model->setFilled(!m_model->filled());
-    const bool filled = m_model->filled();
-    m_model->restyleSelected([filled](Annotation &a) { a.filled = filled; });
-}
-
-void ToolSections::toggleHandwriting()
-{
-    m_model->setHandwritten(!m_model->handwritten());
-    const bool on = m_model->handwritten();
-    m_model->restyleSelected([on](Annotation &a) {
-        if (a.kind == AnnotationKind::text)
-            a.handwritten = on;
-    });
-}
-
-// Turning the callout on also fills what is drawn next; turning it off keeps a bubble filled.
-void ToolSections::toggleCallout()
-{
-    m_model->setCalloutText(!m_model->calloutText());
-    const bool on = m_model->calloutText();
-    if (on)
-        m_model->setFilled(true);
-    m_model->restyleSelected([on](Annotation &a) {
-        if (a.kind != AnnotationKind::text)
-            return;
-        if (on) {
-            a.filled = true;
-            if (!a.pointer)
-                a.pointer = a.suggestedPointer();
-        } else {
-            a.pointer = std::nullopt;
-        }
-    });
-}

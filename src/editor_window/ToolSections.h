@@ -53,11 +53,6 @@ private:
     void layOut();
     void toggleColorChooser();
 
-    void pickSwatch(const QColor &color);
-    void pickWidth(qreal width);
-    void toggleFill();
-    void toggleHandwriting();
-    void toggleCallout();
     bool selectedIsText() const;
 
     QPointer<EditorModel> m_model;

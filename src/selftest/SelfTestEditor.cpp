@@ -24,10 +24,8 @@ std::optional<Annotation> last(const EditorModel &model)
 
 std::optional<Annotation> withId(const EditorModel &model, const QUuid &id)
 {
-    for (const Annotation &annotation : model.doc().annotations)
-        if (annotation.id == id)
-            return annotation;
-    return std::nullopt;
+    const Annotation *annotation = model.doc().find(id);
+    return annotation ? std::optional(*annotation) : std::nullopt;
 }
 
 bool isSelected(const EditorModel &model, const std::optional<Annotation> &annotation)

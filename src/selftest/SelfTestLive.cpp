@@ -135,12 +135,11 @@ void captureOwnWindows(const SelfTestRun &run, Next next)
 QString insets(const SelfTestRun &run)
 {
     const CanvasView *canvas = run.editor ? run.editor->canvas() : nullptr;
-    const auto inset = [canvas](qreal (CanvasView::*read)() const) {
-        return canvas ? SelfTestLog::whole((canvas->*read)()) : QStringLiteral("-");
+    const auto inset = [canvas](qreal (QMarginsF::*read)() const) {
+        return canvas ? SelfTestLog::whole((canvas->insets().*read)()) : QStringLiteral("-");
     };
     return QStringLiteral("L%1 R%2 T%3 B%4")
-        .arg(inset(&CanvasView::leftInset), inset(&CanvasView::rightInset), inset(&CanvasView::topInset),
-             inset(&CanvasView::bottomInset));
+        .arg(inset(&QMarginsF::left), inset(&QMarginsF::right), inset(&QMarginsF::top), inset(&QMarginsF::bottom));
 }
 
 // Docks the editor's palette at edges[i], waits for the relayout, captures the window, then

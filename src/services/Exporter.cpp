@@ -2,7 +2,7 @@
 
 #include "document/PixelScale.h"
 #include "document/Renderer.h"
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 #include "services/HUD.h"
 #include "services/PngEncoder.h"
 #include "services/Settings.h"

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QList>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -22,6 +23,13 @@ constexpr int aboveBottom = 56;
 // The toast on screen or fading out. Its pending hide is a timer it owns, so removing the
 // panel cancels the hide with it.
 QPointer<HUDView> panel;
+
+struct Waiting {
+    QString message;
+    QString symbol;
+};
+// Toasts of showNext() that wait for the screen to be free of toasts, oldest first.
+QList<Waiting> waiting;
 
 void orderOut(HUDView *view)
 {
@@ -72,10 +80,25 @@ void HUD::show(const QString &message, const QString &symbol, std::optional<QCol
     view->show();
     fade(view, 1, fadeInMs);
     panel = view;
+    // Gone with no toast after it: the next waiting one takes the screen.
+    QObject::connect(view, &QObject::destroyed, [] {
+        if (!panel && !waiting.isEmpty()) {
+            const Waiting next = waiting.takeFirst();
+            show(next.message, next.symbol);
+        }
+    });
 
     auto *hideWork = new QTimer(view);
     hideWork->setObjectName(QStringLiteral("hideWork"));
     hideWork->setSingleShot(true);
     QObject::connect(hideWork, &QTimer::timeout, view, [view] { hide(view); });
     hideWork->start(visibleMs);
+}
+
+void HUD::showNext(const QString &message, const QString &symbol)
+{
+    if (panel)
+        waiting.append({message, symbol});
+    else
+        show(message, symbol);
 }

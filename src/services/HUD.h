@@ -14,4 +14,8 @@ namespace HUD {
 // fades out. It never takes focus or clicks. GUI thread only.
 void show(const QString &message, const QString &symbol, std::optional<QColor> tint = std::nullopt);
 
+// Shows the toast as show() does, but without taking the place of one on screen: it waits
+// until that one, and any that replaces it meanwhile, has gone.
+void showNext(const QString &message, const QString &symbol);
+
 } // namespace HUD

@@ -1,7 +1,9 @@
 #include "services/JsonSettingsFormat.h"
 
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,4 +45,17 @@ QSettings::Format jsonSettingsFormat()
 {
     static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
     return format;
+}
+
+bool isUnreadableSettingsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    if (!info.isFile())
+        return true;
+    // One we may not open is not damaged: QSettings reports it as an access error.
+    QFile file(path);
+    QSettings::SettingsMap map;
+    return file.open(QIODevice::ReadOnly) && !readJson(file, map);
 }

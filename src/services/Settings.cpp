@@ -89,6 +89,13 @@ double lenientNumber(const QVariant &value)
 // new one rather than overwritten, and left in place when it cannot be moved; anything but a
 // regular file is left alone (reading a FIFO would block for ever). Without a store the
 // settings start from their initial values and nothing is written.
+bool keepAside(const QString &path)
+{
+    const QString keep = path + QStringLiteral(".broken");
+    QFile::remove(keep);
+    return QFile::rename(path, keep);
+}
+
 std::unique_ptr<QSettings> openStore(const QString &path)
 {
     const QFileInfo info(path);
@@ -98,9 +105,7 @@ std::unique_ptr<QSettings> openStore(const QString &path)
     if (store->status() != QSettings::FormatError)
         return store;
     store.reset();
-    const QString keep = path + QStringLiteral(".broken");
-    QFile::remove(keep);
-    if (!QFile::rename(path, keep))
+    if (!keepAside(path))
         return nullptr;
     return std::make_unique<QSettings>(path, jsonSettingsFormat());
 }
@@ -149,12 +154,14 @@ QString Settings::savedCopyPath()
     return path;
 }
 
-// Once per store: the sibling's values for our settings that we have no value for.
+// Once per store: the sibling's values for our settings that we have no value for. Anything
+// but a regular file in the sibling's place is no store of its own: a FIFO would block the
+// read for good.
 void Settings::copySiblingStore(const QString &siblingStorePath)
 {
     if (lenientBool(stored(copiedMarkerKey)))
         return;
-    if (store_ && QFile::exists(siblingStorePath)) {
+    if (store_ && QFileInfo(siblingStorePath).isFile()) {
         const QSettings sibling(siblingStorePath, jsonSettingsFormat());
         for (const QString &key : settingKeys) {
             if (sibling.contains(key) && !store_->contains(key))
@@ -195,12 +202,31 @@ QVariant Settings::stored(const QString &key) const
 
 void Settings::store(const QString &key, const QVariant &value)
 {
+    // Before the change: a store dropped with a change pending would still try to write it.
+    if (store_)
+        setDamagedStoreAside();
     if (store_) {
         store_->setValue(key, value);
         store_->sync();
     }
     if (!store_ || store_->status() != QSettings::NoError)
         reportStoreFailure();
+}
+
+// The store went bad on disk while we ran. QSettings would read it as empty and write back
+// only the latest change, but the values it holds are still the truth: as at start, the damaged
+// file is kept beside the store, and every value is written again. Anything but a file, or a
+// file that cannot be moved, is left alone, and the settings go on in memory.
+void Settings::setDamagedStoreAside()
+{
+    if (!isUnreadableSettingsFile(storePath_))
+        return;
+    if (!QFileInfo(storePath_).isFile() || !keepAside(storePath_)) {
+        store_.reset();
+        return;
+    }
+    for (const QString &key : store_->allKeys())
+        store_->setValue(key, store_->value(key));
 }
 
 // Once per run: every later change is lost the same way, and a toast for each would only nag.

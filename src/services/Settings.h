@@ -145,6 +145,7 @@ private:
     QVariant stored(const QString &key) const;
     // Writes through to the store; a store that refuses is reported once.
     void store(const QString &key, const QVariant &value);
+    void setDamagedStoreAside();
     void reportStoreFailure();
     template <typename T, typename Signal>
     void assign(T &field, const T &value, const QString &key, const QVariant &stored, Signal signal);

@@ -4,6 +4,7 @@
 #include "document/Palette.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <pwd.h>
 
@@ -35,9 +36,15 @@ std::optional<QString> SettingsRules::folder(const QString &path)
         return std::nullopt;
     // A NUL cuts the path short on its way to the file system, and no one types the others.
     const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
-    if (std::any_of(path.begin(), path.end(), control))
+    if (std::any_of(path.begin(), path.end(), control) || isTakenByNonFolder(path))
         return std::nullopt;
     return path;
+}
+
+bool SettingsRules::isTakenByNonFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
 
 QString SettingsRules::expandTilde(const QString &path)

@@ -17,8 +17,11 @@ qint64 gradient(double index);
 // The colour of "#RRGGBB", or the first annotation swatch's for any other text.
 QColor color(const QString &hex);
 // The path when it names a folder wherever the program runs: absolute, not empty, without
-// control characters.
+// control characters, and not taken by anything but a folder.
 std::optional<QString> folder(const QString &path);
+// Whether something other than a folder (a file, a FIFO, ...) is at `path`. As the capture
+// folder it would be handed to the desktop's opener, which may run it.
+bool isTakenByNonFolder(const QString &path);
 // "~" and "~/…" in the user's home folder, "~name/…" in that user's; anything else unchanged.
 QString expandTilde(const QString &path);
 

@@ -2,7 +2,7 @@
 
 #include "document/Color.h"
 #include "document/Palette.h"
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 #include "services/SettingsRules.h"
 
 #include <QDir>
@@ -264,6 +264,9 @@ bool Settings::read(const QString &path, QString *error)
     const std::optional<Snapshot> snapshot = Snapshot::fromJson(bytes, error);
     if (!snapshot)
         return false;
+    const QString folder = SettingsRules::expandTilde(snapshot->saveFolder);
+    if (SettingsRules::isTakenByNonFolder(folder))
+        return fail(error, QStringLiteral("«%1» no es una carpeta.").arg(folder));
     apply(*snapshot);
     return true;
 }

@@ -27,6 +27,15 @@ QPointer<AppDelegate> sharedDelegate;
 
 } // namespace
 
+void AppDelegate::bringForward(QWidget *window)
+{
+    // "Ocultar Vantrope" minimises the windows, and showing a minimised window leaves it so.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
     : QObject(parent)
     , m_arguments(std::move(arguments))
@@ -75,10 +84,14 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::welcome()
 {
     // Without a tray host the welcome would point at nothing: say how to reach the program
-    // instead, and keep the welcome for the first launch that has a tray.
+    // instead, and keep the welcome for the first launch that has a tray. The notice comes
+    // after the toasts of the launch so far (a file that did not open, a store that cannot be
+    // written, which is queued) rather than in their place.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        HUD::show(QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
-                  QStringLiteral("exclamationmark.triangle"));
+        QMetaObject::invokeMethod(this, [] {
+            HUD::showNext(QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                          QStringLiteral("exclamationmark.triangle"));
+        }, Qt::QueuedConnection);
         return;
     }
     Settings &settings = Settings::shared();
@@ -126,7 +139,13 @@ void AppDelegate::openImage()
 void AppDelegate::revealFolder()
 {
     const QString folder = Settings::shared().saveFolder();
-    QDir().mkpath(folder);
+    // Only a folder goes to the desktop's opener, which may run a file; making the path fails
+    // where anything else has taken it.
+    if (!QDir().mkpath(folder)) {
+        HUD::show(QStringLiteral("No se pudo abrir la carpeta de capturas «%1».").arg(folder),
+                  QStringLiteral("xmark.octagon"));
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
@@ -146,9 +165,7 @@ void AppDelegate::showAbout()
         m_about = new AboutDialog;
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    bringForward(m_about);
 }
 
 void AppDelegate::showPreferences()
@@ -171,7 +188,5 @@ void AppDelegate::showPreferences()
         });
     }
     setActivationPolicy(ActivationPolicy::regular);
-    m_preferences->show();
-    m_preferences->raise();
-    m_preferences->activateWindow();
+    bringForward(m_preferences);
 }

@@ -16,6 +16,7 @@ class EditorWindowController;
 class PreferencesWindow;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 // The application's one long-lived object: it launches the program, owns the tray item and its
 // menu, the hot keys, the preferences window and the capture flow, and carries the small actions
@@ -67,8 +68,8 @@ public:
     void showAbout();
     void openWebsite();
     void showPreferences();
-    // The user started the program again while it runs: with no window of ours visible, the
-    // tray menu opens at the pointer.
+    // The user started the program again while it runs: windows of ours that were hidden come
+    // back; with no window of ours at all, the tray menu opens at the pointer.
     void reopen();
     // Files handed over by the system or by a second launch, opened in the order given.
     void open(const QStringList &paths);
@@ -83,6 +84,8 @@ signals:
     void shortcutsRegistered();
 
 private:
+    // Shows the window in front, minimised or not.
+    static void bringForward(QWidget *window);
     void installMainMenu();
     void createStatusItem();
     void rebuildStatusMenu();

@@ -164,11 +164,18 @@ void AppDelegate::reopen()
         return;
     const QWidgetList windows = QApplication::topLevelWidgets();
     // Toasts, pins and the thumbnail are tool windows, and the tray icon's own embedded window
-    // bypasses the window manager: they do not count.
-    const bool anyVisible = std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+    // bypasses the window manager: they do not count. Minimised windows do.
+    QWidgetList own;
+    std::copy_if(windows.begin(), windows.end(), std::back_inserter(own), [](QWidget *w) {
         return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
             && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
     });
-    if (!anyVisible)
+    if (own.isEmpty()) {
         m_statusMenu->popup(QCursor::pos());
+        return;
+    }
+    // Opening a hidden program again shows its windows.
+    for (QWidget *window : std::as_const(own))
+        if (window->isMinimized())
+            bringForward(window);
 }

@@ -99,6 +99,8 @@ private slots:
     void drawsWithinItsBounds_data();
     void drawsWithinItsBounds();
     void filledAndOutlined();
+    void outlineIsTheLineWidthWide_data();
+    void outlineIsTheLineWidthWide();
     void shadowFallsDownwards();
     void rectangleCorner();
     void highlighterMultiplies();
@@ -191,6 +193,27 @@ void AnnotationDrawingTest::filledAndOutlined()
         QCOMPARE(filled.pixel(100, 75), red.rgb());
         QCOMPARE(filled.pixel(148, 75), red.rgb());
     }
+}
+
+void AnnotationDrawingTest::outlineIsTheLineWidthWide_data()
+{
+    QTest::addColumn<AnnotationKind>("kind");
+    QTest::addColumn<int>("lineWidth");
+    for (AnnotationKind kind : {AnnotationKind::rectangle, AnnotationKind::ellipse})
+        for (int lineWidth : {4, 8, 12})
+            QTest::addRow("%s %d", kind == AnnotationKind::rectangle ? "rectangle" : "ellipse", lineWidth)
+                << kind << lineWidth;
+}
+
+void AnnotationDrawingTest::outlineIsTheLineWidthWide()
+{
+    // The outline is centred on the shape's edge: at the middle of the right edge (x 150) and of
+    // the top edge (y 40) it covers lineWidth whole pixels.
+    QFETCH(AnnotationKind, kind);
+    QFETCH(int, lineWidth);
+    const QImage image = render(make(kind, QPointF(50, 40), QPointF(150, 110), lineWidth));
+    QCOMPARE(countPixels(image, QRect(130, 75, 40, 1), isRed), lineWidth);
+    QCOMPARE(countPixels(image, QRect(100, 20, 1, 40), isRed), lineWidth);
 }
 
 void AnnotationDrawingTest::shadowFallsDownwards()

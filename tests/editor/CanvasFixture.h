@@ -48,10 +48,7 @@ struct CanvasWindow {
 
     void noInsets()
     {
-        canvas->setTopInset(0);
-        canvas->setBottomInset(0);
-        canvas->setLeftInset(0);
-        canvas->setRightInset(0);
+        canvas->setInsets(QMarginsF());
     }
 
     // The model outlives the window and the canvas in it.

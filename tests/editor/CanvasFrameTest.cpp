@@ -23,14 +23,6 @@ CaptureResult filledShot(QSize size, QColor color, qreal pixelScale = 1)
     return CaptureResult{image, pixelScale, std::nullopt};
 }
 
-void setInsets(CanvasView &canvas, const QMarginsF &insets)
-{
-    canvas.setLeftInset(insets.left());
-    canvas.setTopInset(insets.top());
-    canvas.setRightInset(insets.right());
-    canvas.setBottomInset(insets.bottom());
-}
-
 void moveTo(CanvasView &canvas, QPointF imagePoint)
 {
     const QPointF local = canvas.viewPoint(imagePoint);
@@ -111,7 +103,7 @@ void CanvasFrameTest::fitAndCentre()
     BeautifySettings frame;
     frame.enabled = beautify;
     w.model->setBeautify(frame);
-    setInsets(*w.canvas, insets);
+    w.canvas->setInsets(insets);
 
     QTEST(w.canvas->viewScale(), "scale");
     QTEST(w.canvas->viewPoint(QPointF(0, 0)), "imageOrigin");

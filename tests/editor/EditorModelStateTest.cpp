@@ -11,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(Tool)
+Q_DECLARE_METATYPE(AnnotationKind)
 
 class EditorModelStateTest : public QObject {
     Q_OBJECT
@@ -34,6 +35,8 @@ private slots:
     void hoverAnnouncesEverySet();
     void pixelScaleIsKeptSane_data();
     void pixelScaleIsKeptSane();
+    void styleRuleRestylesTheSelection_data();
+    void styleRuleRestylesTheSelection();
 
 private:
     // The value under `key` in the settings file, in text.
@@ -352,6 +355,68 @@ void EditorModelStateTest::hoverAnnouncesEverySet()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(hover.hex(), std::optional<QString>("#102030"));
     QCOMPARE(hover.color(), std::optional(QColor(0x10, 0x20, 0x30)));
+}
+
+void EditorModelStateTest::styleRuleRestylesTheSelection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<AnnotationKind>("selected");
+    QTest::addColumn<bool>("restyled");
+    QTest::newRow("colour") << "colour" << AnnotationKind::rectangle << true;
+    QTest::newRow("width") << "width" << AnnotationKind::line << true;
+    QTest::newRow("arrow width on a line") << "arrowWidth" << AnnotationKind::line << false;
+    QTest::newRow("arrow width on an arrow") << "arrowWidth" << AnnotationKind::arrow << true;
+    QTest::newRow("fill") << "fill" << AnnotationKind::ellipse << true;
+    QTest::newRow("handwriting on a shape") << "handwriting" << AnnotationKind::rectangle << false;
+    QTest::newRow("handwriting on a text") << "handwriting" << AnnotationKind::text << true;
+    QTest::newRow("callout on a text") << "callout" << AnnotationKind::text << true;
+}
+
+// Every style control sets the value for new annotations, then restyles the selection where the
+// field applies, as one undo step; colours are kept as plain sRGB whatever spec they came in.
+void EditorModelStateTest::styleRuleRestylesTheSelection()
+{
+    QFETCH(QString, field);
+    QFETCH(AnnotationKind, selected);
+    EditorModel model(makeShot(200, 100));
+    Annotation a(selected, {10, 10}, {90, 60}, QColor(Qt::red), 1);
+    a.text = QStringLiteral("Hola");
+    // As the model has them, so that a toggle always changes the annotation it applies to.
+    a.filled = model.filled();
+    a.handwritten = model.handwritten();
+    model.add(a);
+    model.setSelectedID(a.id);
+    const int steps = model.undoCount();
+
+    const QColor hsv = QColor::fromHsvF(0.5, 1, 1);
+    if (field == u"colour") {
+        model.applyColor(hsv);
+        QCOMPARE(model.color().spec(), QColor::Rgb);
+        QCOMPARE(model.color(), hsv.toRgb());
+    } else if (field == u"width") {
+        model.applyStrokeWidth(7);
+        QCOMPARE(model.strokeWidth(), 7);
+    } else if (field == u"arrowWidth") {
+        model.applyStrokeWidth(7, AnnotationKind::arrow);
+        QCOMPARE(model.strokeWidth(), 7);
+    } else if (field == u"fill") {
+        model.applyFilled(!model.filled());
+    } else if (field == u"handwriting") {
+        const bool on = !model.handwritten();
+        model.applyHandwritten(on);
+        QCOMPARE(model.handwritten(), on);
+    } else {
+        model.setCalloutText(false);
+        model.applyCalloutText(true);
+        QVERIFY(model.filled());
+    }
+    const Annotation &after = *model.doc().find(a.id);
+    const bool changed = after.color != a.color || after.lineWidth != a.lineWidth || after.filled != a.filled
+                         || after.handwritten != a.handwritten || after.pointer != a.pointer;
+    QTEST(changed, "restyled");
+    QCOMPARE(model.undoCount(), steps + (changed ? 1 : 0));
+    if (field == u"colour")
+        QCOMPARE(after.color.spec(), QColor::Rgb);
 }
 
 QTEST_MAIN(EditorModelStateTest)

@@ -388,7 +388,9 @@ void InlineTextTest::fieldFollowsTheFrame()
         frame.padding = 200;
         w.model->setBeautify(frame);
     } else {
-        w.canvas->setLeftInset(150);
+        QMarginsF insets = w.canvas->insets();
+        insets.setLeft(150);
+        w.canvas->setInsets(insets);
     }
     settle();
     QVERIFY(w.canvas->viewScale() < scale);

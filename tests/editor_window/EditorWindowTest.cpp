@@ -155,19 +155,19 @@ private slots:
         switch (edge) {
         case PaletteEdge::bottom:
             QCOMPARE(placed.bottom() + 1, content.bottom() + 1 - 14);
-            QCOMPARE(canvas->bottomInset(), placed.height() + 14 + 22);
+            QCOMPARE(canvas->insets().bottom(), placed.height() + 14 + 22);
             break;
         case PaletteEdge::top:
             QCOMPARE(placed.top(), 40 + 10);
-            QCOMPARE(canvas->topInset(), placed.height() + 14 + 18);
+            QCOMPARE(canvas->insets().top(), placed.height() + 14 + 18);
             break;
         case PaletteEdge::left:
             QCOMPARE(placed.left(), 14);
-            QCOMPARE(canvas->leftInset(), placed.width() + 14 + 28);
+            QCOMPARE(canvas->insets().left(), placed.width() + 14 + 28);
             break;
         case PaletteEdge::right:
             QCOMPARE(placed.right() + 1, content.width() - 14);
-            QCOMPARE(canvas->rightInset(), placed.width() + 14 + 28);
+            QCOMPARE(canvas->insets().right(), placed.width() + 14 + 28);
             break;
         }
         if (isVertical(edge))
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(laidOut.wait());
         settle();
         const CanvasView *canvas = editor->canvas();
-        QCOMPARE(QMarginsF(canvas->leftInset(), canvas->topInset(), canvas->rightInset(), canvas->bottomInset()),
+        QCOMPARE(canvas->insets(),
                  QMarginsF(28, 18, 28, 22));
         QVERIFY(!hostedView(*editor, "palette")->isVisible());
     }

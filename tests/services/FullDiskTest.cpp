@@ -1,6 +1,7 @@
 #include "FullDisk.h"
 #include "../capture/ToastText.h"
 
+#include "platform/xdg/XdgAutostart.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
 
@@ -25,7 +26,7 @@ QImage noise(int side)
     return image;
 }
 
-enum class Writer { png, settingsFile, store };
+enum class Writer { png, settingsFile, store, autostart };
 
 } // namespace
 
@@ -53,6 +54,7 @@ private slots:
         QTest::newRow("PNG that fills the disk part way") << Writer::png << noise(400) << qint64(64 * 1024);
         QTest::newRow("settings file") << Writer::settingsFile << QImage() << qint64(0);
         QTest::newRow("settings store") << Writer::store << QImage() << qint64(0);
+        QTest::newRow("autostart file") << Writer::autostart << QImage() << qint64(0);
     }
 
     void failedWriteKeepsTheOldFile()
@@ -62,11 +64,14 @@ private slots:
         QFETCH(qint64, room);
 
         FullDisk disk;
-        const QString path = disk.filePath(QStringLiteral("target"));
+        XdgAutostart autostart(QStringLiteral("/usr/bin/vantrope"), disk.filePath(QStringLiteral("autostart")));
+        const QString path = writer == Writer::autostart ? autostart.filePath() : disk.filePath(QStringLiteral("target"));
         Settings settings(writer == Writer::store ? path : disk.filePath(QStringLiteral("store")),
                           disk.filePath(QStringLiteral("sibling")));
         settings.setStrokeWidth(7);
-        if (writer != Writer::store)
+        if (writer == Writer::autostart)
+            QVERIFY(XdgAutostart(QStringLiteral("/opt/before/vantrope"), disk.filePath(QStringLiteral("autostart"))).enable());
+        else if (writer != Writer::store)
             QVERIFY(Exporter::write(QImage(8, 8, QImage::Format_RGB32), 1, path));
         const QByteArray before = contents(path);
         QVERIFY(!before.isEmpty());
@@ -81,6 +86,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), 1000);
             error = toastText();
             break;
+        case Writer::autostart: QVERIFY(!autostart.enable(&error)); break;
         }
         disk.empty();
         QCOMPARE(contents(path), before);

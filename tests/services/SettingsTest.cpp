@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "ReadOnlyFolder.h"
 #include "../capture/ToastText.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +95,8 @@ private slots:
     void storeThatCannotBeWrittenIsReportedOnce_data();
     void storeThatCannotBeWrittenIsReportedOnce();
     void storeRewrittenLargerStaysReadable();
+    void storeDamagedWhileRunningIsRewrittenWhole();
+    void storeReplacedByFifoWhileRunningIsLeftAlone();
     void everyAssignmentWritesAndNotifies();
     void valuesSurviveInTheirTypes();
     void presetHookRunsOncePerAssignment();
@@ -167,6 +169,7 @@ void SettingsTest::loadsByEachSettingsRule_data()
     QTest::newRow("empty folder") << "saveFolder" << QJsonValue("") << "saveFolder" << defaultFolder;
     QTest::newRow("relative folder") << "saveFolder" << QJsonValue("capturas") << "saveFolder" << defaultFolder;
     QTest::newRow("tilde folder") << "saveFolder" << QJsonValue("~/capturas") << "saveFolder" << defaultFolder;
+    QTest::newRow("file for a folder") << "saveFolder" << QJsonValue("/etc/passwd") << "saveFolder" << defaultFolder;
     QTest::newRow("colour") << "lastColor" << QJsonValue("#2bd67b") << "color" << QJsonValue("#2BD67B");
     QTest::newRow("five-digit colour") << "lastColor" << QJsonValue("#FF000") << "color" << QJsonValue("#FF0000");
     QTest::newRow("stroke width") << "strokeWidth" << QJsonValue(7.5) << "strokeWidth" << QJsonValue(7.5);
@@ -270,6 +273,47 @@ void SettingsTest::storeRewrittenLargerStaysReadable()
     // Read as the next start would; within this process QSettings would answer from its cache.
     QVERIFY(QFileInfo(storePath()).size() <= 1 << 20);
     QCOMPARE(objectIn(contents(storePath())).value("autoCopy"), QJsonValue(false));
+}
+
+// Someone else breaks the store while the program runs; the next change must not leave a
+// store that holds only that change.
+void SettingsTest::storeDamagedWhileRunningIsRewrittenWhole()
+{
+    const std::unique_ptr<Settings> settings = open();
+    settings->setAutoSave(true);
+    settings->setAfterCapture(AfterCapture::thumbnail);
+    settings->setSaveFolder(QStringLiteral("/srv/capturas"));
+    settings->setHasLaunchedBefore(true);
+    put(storePath(), QByteArray("{\"autoSave\": tru"));
+    clearToasts();
+
+    settings->setPaletteEdge(PaletteEdge::left);
+    QCOMPARE(contents(storePath() + QStringLiteral(".broken")), QByteArray("{\"autoSave\": tru"));
+    QCoreApplication::processEvents();
+    QCOMPARE(toastText(), QString());
+
+    const QJsonObject stored = objectIn(contents(storePath()));
+    QCOMPARE(stored.value("autoSave"), QJsonValue(true));
+    QCOMPARE(stored.value("afterCapture"), QJsonValue("thumbnail"));
+    QCOMPARE(stored.value("saveFolder"), QJsonValue("/srv/capturas"));
+    QCOMPARE(stored.value("paletteEdge"), QJsonValue("left"));
+    QCOMPARE(stored.value("hasLaunchedBefore"), QJsonValue(true));
+    QCOMPARE(stored.value("ajustesCopiadosDePennaframe"), QJsonValue(true));
+}
+
+void SettingsTest::storeReplacedByFifoWhileRunningIsLeftAlone()
+{
+    const std::unique_ptr<Settings> settings = open();
+    QVERIFY(QFile::remove(storePath()));
+    const Fifo fifo(storePath());
+    QVERIFY(fifo.made());
+    clearToasts();
+
+    settings->setStrokeWidth(12);
+    QTRY_VERIFY_WITH_TIMEOUT(toastText().contains(storePath()), 1000);
+    QVERIFY(!fifo.wasWaitedOn());
+    QVERIFY(QFileInfo(storePath()).exists() && !QFileInfo(storePath()).isFile());
+    QCOMPARE(settings->strokeWidth(), 12.0);
 }
 
 void SettingsTest::everyAssignmentWritesAndNotifies()
@@ -499,6 +543,10 @@ void SettingsTest::badFilesChangeNothing_data()
     QTest::newRow("fractional gradient") << with("gradient", 2.5) << QString();
     QTest::newRow("huge number") << with("version", 1e300) << QString();
     QTest::newRow("over 1 MiB") << with("padding", QString(1 << 20, QLatin1Char(' '))) << QString();
+    QTest::newRow("file for a folder") << with("saveFolder", "/etc/passwd")
+                                       << QStringLiteral("«/etc/passwd» no es una carpeta.");
+    QTest::newRow("device for a folder") << with("saveFolder", "/dev/null")
+                                         << QStringLiteral("«/dev/null» no es una carpeta.");
 }
 
 void SettingsTest::badFilesChangeNothing()
@@ -563,22 +611,29 @@ void SettingsTest::onlyRegularFilesAreRead_data()
     QTest::addColumn<QString>("source");
     QTest::newRow("import") << "import";
     QTest::newRow("saved copy") << "saved copy";
+    QTest::newRow("sibling store") << "sibling store";
 }
 
-// A FIFO in either place would block the program for good on its first read.
+// A FIFO in any of these places would block the program for good on its first read; the
+// sibling's store is read at every start until the one-time copy has run.
 void SettingsTest::onlyRegularFilesAreRead()
 {
     QFETCH(QString, source);
-    const QString path = source == QLatin1String("import") ? dir_->filePath(QStringLiteral("import.json"))
-                                                           : Settings::savedCopyPath();
+    const QString path = source == QLatin1String("import")       ? dir_->filePath(QStringLiteral("import.json"))
+                         : source == QLatin1String("saved copy") ? Settings::savedCopyPath()
+                                                                 : siblingPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    const auto removeFifo = qScopeGuard([&] { QFile::remove(path); });
+    const Fifo fifo(path);
+    QVERIFY(fifo.made());
 
     const std::unique_ptr<Settings> settings = open();
-    QString error;
-    QVERIFY(source == QLatin1String("import") ? !settings->read(path, &error) : !settings->restoreSavedCopy(&error));
-    QCOMPARE(error, QStringLiteral("No se pudo abrir «%1»: no es un archivo normal.").arg(path));
+    if (source != QLatin1String("sibling store")) {
+        QString error;
+        QVERIFY(source == QLatin1String("import") ? !settings->read(path, &error)
+                                                  : !settings->restoreSavedCopy(&error));
+        QCOMPARE(error, QStringLiteral("No se pudo abrir «%1»: no es un archivo normal.").arg(path));
+    }
+    QVERIFY(!fifo.wasWaitedOn());
     QCOMPARE(*settings->snapshot().toJson(), factoryFile());
 }
 

@@ -7,10 +7,16 @@
 #include "shell/AppDelegate.h"
 #include "capture/OverlayWindow.h"
 #include "shell/CaptureFlow.h"
+#include "capture/HiddenWindows.h"
+#include "shell/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -48,6 +54,28 @@ void xdotool(const QStringList &arguments)
 QStringList point(const QPoint &p)
 {
     return {QString::number(p.x()), QString::number(p.y())};
+}
+
+QString xdotoolOutput(const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments).trimmed();
+}
+
+// The workspace the window manager has the window on, counted from 0.
+int workspaceOf(const QWidget *window)
+{
+    return xdotoolOutput({QStringLiteral("get_desktop_for_window"), QString::number(window->winId())}).toInt();
+}
+
+// The windows among `windows`, bottom to top as the window manager stacks them.
+QList<quint32> stacking(const QList<quint32> &windows)
+{
+    const QString line = run(QStringLiteral("xprop"), {"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
+    QList<quint32> order;
+    for (const QString &id : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        if (const quint32 window = id.trimmed().toUInt(nullptr, 16); windows.contains(window))
+            order.append(window);
+    return order;
 }
 
 quint32 activeWindow()
@@ -106,6 +134,11 @@ private slots:
     void windowCaptureOfAnotherProgram();
     void textCaptureCopiesTheLines();
     void colourCaptureCopiesTheHex();
+    void trayIconStaysDockedThroughCaptures();
+    void ourWindowsKeepTheirPlaceThroughCapture();
+    void openDialogStaysOpenThroughCapture();
+    void windowOnAnotherWorkspaceStaysThere();
+    void nothingOfOursOnScreenHidesNothing();
 
 private:
     void setUp(AfterCapture after, bool autoCopy, bool autoSave);
@@ -160,6 +193,8 @@ void CaptureX11Test::cleanup()
     for (EditorWindowController *editor : m_delegate->editors())
         editor->window()->close();
     QTRY_VERIFY(m_delegate->editors().isEmpty());
+    if (PreferencesWindow *preferences = m_delegate->preferencesWindow())
+        preferences->close();
     QTRY_VERIFY(!m_delegate->captureFlow().isCapturing());
 }
 
@@ -261,6 +296,155 @@ void CaptureX11Test::colourCaptureCopiesTheHex()
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Color #2BD67B copiado"), 10000);
     QCOMPARE(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}), QStringLiteral("#2BD67B"));
     QCOMPARE(activeWindow(), m_window.id);
+}
+
+// Area cancelled, full screen and colour: the icon keeps its place in the tray host, and a
+// click on it still opens the status menu.
+void CaptureX11Test::trayIconStaysDockedThroughCaptures()
+{
+    setUp(AfterCapture::copyOnly, true, false);
+    QSystemTrayIcon *icon = m_delegate->statusItem();
+    QTRY_VERIFY(!icon->geometry().isEmpty());
+    const QRect docked = icon->geometry();
+
+    CaptureOverlayController *overlay = overlayAfter(QStringLiteral("ctrl+shift+1"));
+    QVERIFY(overlay);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY(!m_delegate->captureFlow().isCapturing());
+
+    clearToasts();
+    xdotool({"mousemove", "50", "900", "sleep", "0.1", "key", "ctrl+shift+3"});
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Captura copiada"), 10000);
+
+    overlay = overlayAfter(QStringLiteral("ctrl+shift+5"));
+    QVERIFY(overlay);
+    xdotool(QStringList{"mousemove"} + point(m_window.client.center()) + QStringList{"sleep", "0.2", "click", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Color #2BD67B copiado"), 10000);
+
+    QTRY_COMPARE(icon->geometry(), docked);
+    xdotool(QStringList{"mousemove"} + point(docked.center()) + QStringList{"sleep", "0.1", "click", "1"});
+    QTRY_VERIFY(m_delegate->statusMenu()->isVisible());
+    m_delegate->statusMenu()->close();
+}
+
+// An editor under the other program's window and the preferences window over it, in front: after
+// a full-screen capture, which shows neither, each is where it was, stacked as before, and the
+// preferences window still has the focus.
+void CaptureX11Test::ourWindowsKeepTheirPlaceThroughCapture()
+{
+    setUp(AfterCapture::copyOnly, true, true);
+    m_delegate->openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("debajo")});
+    QWidget *editor = m_delegate->editors().first()->window();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    activate(m_window.id);
+    m_delegate->showPreferences();
+    QWidget *preferences = m_delegate->preferencesWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preferences));
+    preferences->move(m_window.client.topLeft() - QPoint(40, 40));
+    QTRY_VERIFY(preferences->geometry().contains(m_window.client.center()));
+    const QList<quint32> windows{quint32(editor->winId()), m_window.id, quint32(preferences->winId())};
+    const QList<quint32> before = stacking(windows);
+    QCOMPARE(before.last(), quint32(preferences->winId()));
+    const QRect editorFrame = editor->frameGeometry();
+    const QRect preferencesFrame = preferences->frameGeometry();
+
+    clearToasts();
+    xdotool({"mousemove", "50", "900", "sleep", "0.1", "key", "ctrl+shift+3"});
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Captura copiada"), 10000);
+
+    const QStringList files = QDir(m_captures).entryList({QStringLiteral("*.png")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QImage saved(QDir(m_captures).filePath(files.first()));
+    QCOMPARE(saved.pixelColor(m_window.client.center()).rgb(), green.rgb());
+    QCOMPARE(stacking(windows), before);
+    QCOMPARE(activeWindow(), quint32(preferences->winId()));
+    QVERIFY(preferences->isActiveWindow());
+    QCOMPARE(editor->frameGeometry(), editorFrame);
+    QCOMPARE(preferences->frameGeometry(), preferencesFrame);
+}
+
+// A modal file dialog of ours, with a name typed in, through a full-screen capture: it is still
+// open with that name, keeps the focus, and exports when the user confirms it.
+void CaptureX11Test::openDialogStaysOpenThroughCapture()
+{
+    setUp(AfterCapture::copyOnly, true, false);
+    m_delegate->showPreferences();
+    QVERIFY(QTest::qWaitForWindowActive(m_delegate->preferencesWindow()));
+    QAction *exportSettings = m_delegate->preferencesWindow()->findChild<QAction *>(QStringLiteral("export"));
+    QVERIFY(exportSettings);
+    const QString target = m_home.filePath(QStringLiteral("exportada.json"));
+    clearToasts();
+
+    // The dialog runs its own event loop: the user's steps come from a timer inside it, each
+    // returning at once, so a loop told to end does end.
+    enum class Step { typeAndCapture, confirm, done } step = Step::typeAndCapture;
+    QPointer<QLineEdit> name;
+    QString typedAfterCapture;
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (step == Step::typeAndCapture && dialog && dialog->isActiveWindow()) {
+            name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(target);
+            xdotool({"mousemove", "50", "900", "sleep", "0.1", "key", "ctrl+shift+3"});
+            step = Step::confirm;
+        } else if (step == Step::confirm && toastText() == QStringLiteral("Captura copiada")) {
+            typedAfterCapture = name ? name->text() : QString();
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            step = Step::done;
+        }
+    });
+    user.start();
+    exportSettings->trigger();
+    user.stop();
+
+    QCOMPARE(step, Step::done);
+    QCOMPARE(typedAfterCapture, target);
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(toastText(), QStringLiteral("Configuración exportada"));
+}
+
+// An editor on the second workspace while the user is on the first: a capture leaves it there.
+void CaptureX11Test::windowOnAnotherWorkspaceStaysThere()
+{
+    setUp(AfterCapture::copyOnly, true, false);
+    m_delegate->openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("lejos")});
+    QWidget *editor = m_delegate->editors().first()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    const QRect frame = editor->frameGeometry();
+    run(QStringLiteral("xdotool"), {"set_desktop_for_window", QString::number(editor->winId()), "1"});
+    QTRY_COMPARE(workspaceOf(editor), 1);
+    QTRY_VERIFY(!editor->windowHandle()->isExposed());
+
+    clearToasts();
+    xdotool({"mousemove", "50", "900", "sleep", "0.1", "key", "ctrl+shift+3"});
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Captura copiada"), 10000);
+    QCOMPARE(workspaceOf(editor), 1);
+    QCOMPARE(xdotoolOutput({QStringLiteral("get_desktop")}), QStringLiteral("0"));
+    QCOMPARE(editor->frameGeometry(), frame);
+}
+
+// With only the tray icon and a window on another workspace, a capture hides nothing, so it does
+// not wait for the screen to redraw; a window on screen is hidden.
+void CaptureX11Test::nothingOfOursOnScreenHidesNothing()
+{
+    QTRY_VERIFY(!m_delegate->statusItem()->geometry().isEmpty());
+    clearToasts();
+    QVERIFY(HiddenWindows().isEmpty());
+
+    m_delegate->openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("lejos")});
+    QWidget *editor = m_delegate->editors().first()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    HiddenWindows onScreen;
+    QVERIFY(!onScreen.isEmpty());
+    onScreen.showAgain();
+
+    run(QStringLiteral("xdotool"), {"set_desktop_for_window", QString::number(editor->winId()), "1"});
+    QTRY_VERIFY(!editor->windowHandle()->isExposed());
+    QVERIFY(HiddenWindows().isEmpty());
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "FolderOpener.h"
 #include "document/Author.h"
 #include "document/Palette.h"
 #include "services/Settings.h"
@@ -19,22 +20,6 @@
 #include <QToolTip>
 #include <QtTest>
 
-namespace {
-
-// Stands in for the browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
-} // namespace
-
 // The delegate's own actions on the offscreen platform, which has no tray host.
 class DelegateActionsTest : public QObject
 {
@@ -46,7 +31,10 @@ private slots:
     void menuCaptureWaitsForTheMenuToClose();
     void reopenBeforeLaunchDoesNothing();
     void preferencesWindowIsMadeOnceAndKept();
+    void withoutATrayHostLaunchSaysSo_data();
     void withoutATrayHostLaunchSaysSo();
+    void revealFolderOpensOnlyAFolder_data();
+    void revealFolderOpensOnlyAFolder();
     void mainMenuReachesTheDelegate();
     void trayShowsTheGlyphForAnyPanel();
     void statusMenuHeaderAndWebsiteLook();
@@ -129,15 +117,69 @@ void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
     QCOMPARE(window->pos(), QPoint(40, 50));
 }
 
+void DelegateActionsTest::withoutATrayHostLaunchSaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstToast");
+    QTest::newRow("plain launch") << QStringList{QStringLiteral("vantrope")} << QString();
+    QTest::newRow("file that does not open") << QStringList{QStringLiteral("vantrope"), QStringLiteral("--open"),
+                                                            m_home.filePath(QStringLiteral("no-existe.png"))}
+                                             << QStringLiteral("No se pudo abrir la imagen");
+}
+
+// The notice follows a failure of the same launch instead of wiping it out.
 void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstToast);
     Settings::shared().setHasLaunchedBefore(false);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    clearToasts();
+    AppDelegate delegate(arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
-    QCOMPARE(toastText(), QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"));
+    QCoreApplication::processEvents();
+    if (!firstToast.isEmpty())
+        QCOMPARE(toastText(), firstToast);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(),
+                              QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
+                              5000);
     // The welcome waits for a launch that has a tray to point at.
     QVERIFY(!Settings::shared().hasLaunchedBefore());
+}
+
+void DelegateActionsTest::revealFolderOpensOnlyAFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("missing folder") << "missing" << true;
+    QTest::newRow("file in its place") << "file" << false;
+}
+
+// The opener may run a file it is handed (a script, a desktop entry).
+void DelegateActionsTest::revealFolderOpensOnlyAFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("capturas"));
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(folder));
+    if (kind == u"file") {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Settings::shared().setSaveFolder(folder);
+    FolderOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    clearToasts();
+
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.revealFolder();
+    QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
+    QCOMPARE(QFileInfo(folder).isDir(), opened);
+    QCOMPARE(toastText(), opened ? QString() : QStringLiteral("No se pudo abrir la carpeta de capturas «%1».").arg(folder));
 }
 
 void DelegateActionsTest::mainMenuReachesTheDelegate()
@@ -184,8 +226,10 @@ void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
 {
     AppDelegate delegate({QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(Author::url().scheme(), &catcher, "open");
+    // Stands in for the browser.
+    FolderOpener browser;
+    QDesktopServices::setUrlHandler(Author::url().scheme(), &browser, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(Author::url().scheme()); });
     QMenu *menu = delegate.statusMenu();
     menu->popup(QPoint(100, 100));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -231,9 +275,8 @@ void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
     QVERIFY(menu->isVisible());
     QTest::mouseMove(menu, menu->actionGeometry(website).center());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(website).center());
-    QCOMPARE(catcher.opened, QList<QUrl>{Author::url()});
+    QCOMPARE(browser.opened, QList<QUrl>{Author::url()});
     QTRY_VERIFY(!menu->isVisible());
-    QDesktopServices::unsetUrlHandler(Author::url().scheme());
 }
 
 // Offscreen there is no X server to grab from, so every capture item is marked taken.

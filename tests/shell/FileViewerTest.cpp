@@ -1,5 +1,7 @@
 #include "platform/desktop/FreedesktopFileViewer.h"
 
+#include "FolderOpener.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
@@ -23,17 +25,6 @@ public slots:
         shown += uris;
         startupId = startup;
     }
-};
-
-// Stands in for the desktop's opener of folders.
-class FolderOpener : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
 };
 
 class FileViewerTest : public QObject {

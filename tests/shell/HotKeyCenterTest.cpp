@@ -23,6 +23,7 @@ private slots:
     void pressBeforeUnregisterIsDropped();
     void takenCombinationStoresNothing();
     void sameIdTwiceRunsTheLaterAction();
+    void sameCombinationTwiceRunsTheLaterRegistration();
     void keyboardChangeIsAnnounced();
 
 private:
@@ -84,6 +85,16 @@ void HotKeyCenterTest::sameIdTwiceRunsTheLaterAction()
     QTRY_COMPARE(runs, (QStringList{"second", "second"}));
     center->unregisterAll();
     QVERIFY(m_grabs->grabbed.isEmpty());
+}
+
+void HotKeyCenterTest::sameCombinationTwiceRunsTheLaterRegistration()
+{
+    auto center = makeCenter();
+    QStringList runs;
+    QVERIFY(center->registerKey(1, digit1, ctrlShift, [&runs] { runs.append("earlier"); }));
+    QVERIFY(center->registerKey(2, digit1, ctrlShift, [&runs] { runs.append("later"); }));
+    m_grabs->press(digit1, ctrlShift);
+    QTRY_COMPARE(runs, QStringList{"later"});
 }
 
 void HotKeyCenterTest::keyboardChangeIsAnnounced()

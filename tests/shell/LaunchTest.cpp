@@ -1,7 +1,10 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "editor_window/EditorWindowController.h"
+#include "editor_window/Motion.h"
 #include "services/Settings.h"
+#include "shell/PreferencesWindow.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -20,6 +23,8 @@ private slots:
     void launch();
     void statusItemShowsOnTheTrayHost();
     void reopenWithNoWindowOpensTheMenu();
+    void hiddenPreferencesComeBackFromTheTrayMenu();
+    void reopenBringsHiddenWindowsBack();
     void cleanup();
 
 private:
@@ -91,6 +96,69 @@ void LaunchTest::reopenWithNoWindowOpensTheMenu()
     delegate.reopen();
     QTRY_VERIFY(delegate.statusMenu()->isVisible());
     delegate.statusMenu()->close();
+}
+
+namespace {
+
+// What "Ocultar Vantrope" (Ctrl+H) does in the window, as the user presses it.
+void hideFrom(QWidget *window)
+{
+    QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(window->isMinimized());
+    QTRY_VERIFY(!window->windowHandle()->isExposed());
+}
+
+// Shown in front again, as a window the user can work in.
+bool isBack(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return !window->isMinimized() && window->windowHandle()->isExposed(); });
+}
+
+QAction *statusMenuItem(QMenu *menu, const QString &title)
+{
+    const QList<QAction *> items = menu->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&](QAction *a) { return a->text() == title; });
+    return item == items.end() ? nullptr : *item;
+}
+
+} // namespace
+
+void LaunchTest::hiddenPreferencesComeBackFromTheTrayMenu()
+{
+    Settings::shared().setHasLaunchedBefore(true);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.showPreferences();
+    QWidget *preferences = delegate.preferencesWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preferences));
+    hideFrom(preferences);
+
+    QAction *item = statusMenuItem(delegate.statusMenu(), QStringLiteral("Ajustes…"));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(isBack(preferences));
+    QTRY_VERIFY(preferences->isActiveWindow());
+}
+
+// A second launch while every window is hidden: they come back, and the tray menu stays shut.
+void LaunchTest::reopenBringsHiddenWindowsBack()
+{
+    Settings::shared().setHasLaunchedBefore(true);
+    Motion::setEnabled(false);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("oculta")});
+    QWidget *editor = delegate.editors().first()->window();
+    delegate.showPreferences();
+    QWidget *preferences = delegate.preferencesWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preferences));
+    hideFrom(preferences);
+    QTRY_VERIFY(editor->isMinimized());
+
+    delegate.reopen();
+    QVERIFY(isBack(editor));
+    QVERIFY(isBack(preferences));
+    QVERIFY(!delegate.statusMenu()->isVisible());
 }
 
 // Each row starts with no toast on screen.

@@ -92,6 +92,8 @@ private slots:
     void widthThatIsNotANumberShowsClamped();
     void eachControlWritesItsSetting_data();
     void eachControlWritesItsSetting();
+    void afterCapturePickerRoundTrips_data();
+    void afterCapturePickerRoundTrips();
     void cancelledDialogsChangeNothing();
     void wheelScrollsTheFormUntilAControlHasFocus();
     void outsideChangesAreFollowed();
@@ -269,6 +271,34 @@ void PreferencesViewTest::eachControlWritesItsSetting()
     QCOMPARE(snapshotObject(*m_settings), expected);
 }
 
+void PreferencesViewTest::afterCapturePickerRoundTrips_data()
+{
+    QTest::addColumn<AfterCapture>("value");
+    for (AfterCapture value : allCases<AfterCapture>())
+        QTest::newRow(qPrintable(rawValue(value))) << value;
+}
+
+void PreferencesViewTest::afterCapturePickerRoundTrips()
+{
+    QFETCH(AfterCapture, value);
+    const QList<AfterCapture> cases = allCases<AfterCapture>();
+    const AfterCapture other = cases.at((cases.indexOf(value) + 1) % cases.size());
+    m_settings->setAfterCapture(other);
+    open();
+    auto* picker = find<QComboBox>("afterCapture");
+    QCOMPARE(picker->currentText(), title(other));
+
+    const int index = picker->findText(title(value));
+    QVERIFY(index >= 0);
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+    QCOMPARE(m_settings->afterCapture(), value);
+
+    m_settings->setAfterCapture(other);
+    m_settings->setAfterCapture(value);
+    QCOMPARE(picker->currentText(), title(value));
+}
+
 void PreferencesViewTest::cancelledDialogsChangeNothing()
 {
     m_settings->setLastColor(QColor(0x12, 0x34, 0x56));
@@ -377,6 +407,11 @@ void PreferencesViewTest::settingsCopyFlows_data()
                                           << false << false;
     QTest::newRow("import broken") << "none" << "import" << QByteArray("{\"app\": \"Vant") << false
                                    << "No se pudo importar: %1" << false << false;
+    Settings::Snapshot fileAsFolder = Settings::Snapshot::factory();
+    fileAsFolder.saveFolder = QStringLiteral("/etc/passwd");
+    QTest::newRow("import naming a file its folder") << "none" << "import" << *fileAsFolder.toJson() << false
+                                                     << "No se pudo importar: «/etc/passwd» no es una carpeta."
+                                                     << false << false;
     QTest::newRow("reset cancelled") << "present" << "reset" << QByteArray() << false << "" << true << false;
     QTest::newRow("reset") << "present" << "reset" << QByteArray() << true << "Valores iniciales restablecidos" << true
                            << true;

@@ -1,10 +1,11 @@
 #include "platform/xdg/XdgAutostart.h"
 
+#include "platform/file/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -125,11 +126,10 @@ bool XdgAutostart::enable(QString* error)
 {
     if (!QDir().mkpath(m_folder))
         return fail(error, QStringLiteral("No se pudo crear la carpeta «%1».").arg(m_folder));
-    const QByteArray text = entryText(m_executable);
     // A login that reads the file while it is being written sees the old one or the new one.
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(filePath(), file.errorString()));
+    QString reason;
+    if (!AtomicFile::replace(filePath(), entryText(m_executable), &reason))
+        return fail(error, QStringLiteral("No se pudo escribir «%1»: %2").arg(filePath(), reason));
     return true;
 }
 

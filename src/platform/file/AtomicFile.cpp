@@ -1,4 +1,4 @@
-#include "services/AtomicFile.h"
+#include "platform/file/AtomicFile.h"
 
 #include <QSaveFile>
 

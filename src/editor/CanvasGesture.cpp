@@ -1,9 +1,8 @@
-#include "editor/CanvasView.h"
+#include "editor/CanvasGesture.h"
 
 #include "document/Geometry.h"
+#include "editor/CanvasPoints.h"
 #include "editor/EditorModel.h"
-
-#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +92,28 @@ void resizeImage(Annotation &a, QPointF o, QPointF p, bool shift, qreal pixelSca
 
 } // namespace
 
-QList<std::pair<CanvasView::Node, QPointF>> CanvasView::editNodes(const Annotation &a)
+CanvasGesture::CanvasGesture(EditorModel *model, const CanvasPoints *points, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_points(points)
+{
+}
+
+bool CanvasGesture::isNodeTool(Tool tool)
+{
+    switch (tool) {
+    case Tool::select:
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::step:
+    case Tool::text:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<std::pair<CanvasGesture::Node, QPointF>> CanvasGesture::editNodes(const Annotation &a)
 {
     using Kind = Node::Kind;
     switch (a.kind) {
@@ -122,40 +142,9 @@ QList<std::pair<CanvasView::Node, QPointF>> CanvasView::editNodes(const Annotati
     }
 }
 
-void CanvasView::mousePressEvent(QMouseEvent *event)
+void CanvasGesture::press(QPointF at, int clickCount)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    press(event->position(), 1);
-}
-
-// Qt reports the second press of a double click here instead of as a press.
-void CanvasView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    press(event->position(), 2);
-}
-
-void CanvasView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    release();
-}
-
-void CanvasView::press(QPointF at, int clickCount)
-{
-    setFocus(Qt::MouseFocusReason);
-    commitText();
-
-    const QPointF p = imagePoint(at);
+    const QPointF p = m_points->imagePoint(at);
     m_dragStart = p;
     m_moved = false;
     m_nodeDrag.reset();
@@ -165,10 +154,9 @@ void CanvasView::press(QPointF at, int clickCount)
 
     if (!grabNode(at, clickCount))
         pressWithTool(p, clickCount);
-    update();
 }
 
-bool CanvasView::grabNode(QPointF at, int clickCount)
+bool CanvasGesture::grabNode(QPointF at, int clickCount)
 {
     if (!isNodeTool(m_model->tool()))
         return false;
@@ -180,7 +168,7 @@ bool CanvasView::grabNode(QPointF at, int clickCount)
     std::optional<Node> best;
     qreal bestDistance = nodeReach;
     for (const auto &[node, position] : editNodes(*selected)) {
-        const qreal d = distance(viewPoint(position), at);
+        const qreal d = distance(m_points->viewPoint(position), at);
         if (d <= bestDistance && (!best || d < bestDistance)) {
             best = node;
             bestDistance = d;
@@ -205,7 +193,7 @@ bool CanvasView::grabNode(QPointF at, int clickCount)
     return true;
 }
 
-void CanvasView::pressWithTool(QPointF p, int clickCount)
+void CanvasGesture::pressWithTool(QPointF p, int clickCount)
 {
     const Tool tool = m_model->tool();
     const std::optional<Annotation> hit = topAnnotation(p);
@@ -216,8 +204,10 @@ void CanvasView::pressWithTool(QPointF p, int clickCount)
             return;
         }
         m_model->setSelectedID(hit->id);
-        if (clickCount == 2 && hit->kind == AnnotationKind::text)
-            return editExistingText(*hit);
+        if (clickCount == 2 && hit->kind == AnnotationKind::text) {
+            emit textEditRequested(*hit);
+            return;
+        }
         m_moveSnapshot = m_model->doc();
         m_moveLast = p;
         return;
@@ -238,11 +228,14 @@ void CanvasView::pressWithTool(QPointF p, int clickCount)
     case Tool::text:
         if (hit && hit->kind == AnnotationKind::text) {
             // A plain text is typed into at once; a callout is moved, and typed into on a double click.
-            if (clickCount > 1 || !hit->filled)
-                return editExistingText(*hit);
+            if (clickCount > 1 || !hit->filled) {
+                emit textEditRequested(*hit);
+                return;
+            }
             return grabWhole(*hit, p);
         }
-        return beginNewText(p);
+        emit newTextRequested(p);
+        return;
     case Tool::step:
         if (hit && hit->kind == AnnotationKind::step)
             return grabWhole(*hit, p);
@@ -252,7 +245,7 @@ void CanvasView::pressWithTool(QPointF p, int clickCount)
     }
 }
 
-void CanvasView::grabWhole(const Annotation &annotation, QPointF p)
+void CanvasGesture::grabWhole(const Annotation &annotation, QPointF p)
 {
     m_model->setSelectedID(annotation.id);
     m_bodyDrag = true;
@@ -260,7 +253,7 @@ void CanvasView::grabWhole(const Annotation &annotation, QPointF p)
     m_moveLast = p;
 }
 
-void CanvasView::startDraft(Tool tool, QPointF p)
+void CanvasGesture::startDraft(Tool tool, QPointF p)
 {
     const AnnotationKind kind = *draftKind(tool);
     Annotation draft(kind, p, p, m_model->color(), m_model->lineWidth());
@@ -277,7 +270,7 @@ void CanvasView::startDraft(Tool tool, QPointF p)
 
 // The step is recorded at once; a drag right after pulls out its pointer within the same
 // undo step.
-void CanvasView::placeStep(QPointF p)
+void CanvasGesture::placeStep(QPointF p)
 {
     Annotation step(AnnotationKind::step, p, p, m_model->color(), m_model->lineWidth());
     step.fontSize = m_model->fontSize();
@@ -288,7 +281,7 @@ void CanvasView::placeStep(QPointF p)
     m_moveSnapshot.reset();
 }
 
-void CanvasView::pressCrop(QPointF p, int clickCount)
+void CanvasGesture::pressCrop(QPointF p, int clickCount)
 {
     const std::optional<QRectF> &crop = m_model->cropRect();
     const bool inside = crop && Geometry::contains(*crop, p);
@@ -303,13 +296,13 @@ void CanvasView::pressCrop(QPointF p, int clickCount)
         m_model->setCropRect(std::nullopt);
 }
 
-void CanvasView::drag(QPointF at, Qt::KeyboardModifiers modifiers)
+void CanvasGesture::drag(QPointF at, Qt::KeyboardModifiers modifiers)
 {
     if (!m_dragStart)
         return;
-    const QPointF p = imagePoint(at);
+    const QPointF p = m_points->imagePoint(at);
     const bool shift = modifiers & Qt::ShiftModifier;
-    if (distance(p, *m_dragStart) * viewScale() > dragThreshold)
+    if (distance(p, *m_dragStart) * m_points->viewScale() > dragThreshold)
         m_moved = true;
 
     if (m_nodeDrag && m_model->selectedID()) {
@@ -319,10 +312,9 @@ void CanvasView::drag(QPointF at, Qt::KeyboardModifiers modifiers)
     if (m_bodyDrag && m_moveLast && m_model->selectedID())
         return moveSelected(p);
     dragWithTool(p, shift);
-    update();
 }
 
-void CanvasView::dragWithTool(QPointF p, bool shift)
+void CanvasGesture::dragWithTool(QPointF p, bool shift)
 {
     switch (m_model->tool()) {
     case Tool::select:
@@ -355,7 +347,7 @@ void CanvasView::dragWithTool(QPointF p, bool shift)
     }
 }
 
-void CanvasView::extendStroke(QPointF p, bool shift)
+void CanvasGesture::extendStroke(QPointF p, bool shift)
 {
     Annotation &stroke = *m_draft;
     if (stroke.kind == AnnotationKind::highlighter && shift)
@@ -365,7 +357,7 @@ void CanvasView::extendStroke(QPointF p, bool shift)
     stroke.end = p;
 }
 
-void CanvasView::dragCrop(QPointF p, bool shift)
+void CanvasGesture::dragCrop(QPointF p, bool shift)
 {
     if (!m_cropStart || (m_cropKept && !m_moved))
         return;
@@ -378,7 +370,7 @@ void CanvasView::dragCrop(QPointF p, bool shift)
                                 QSizeF(std::abs(corner.x() - start.x()), std::abs(corner.y() - start.y()))));
 }
 
-void CanvasView::applyNodeRule(Annotation &a, QPointF p, bool shift) const
+void CanvasGesture::applyNodeRule(Annotation &a, QPointF p, bool shift) const
 {
     switch (m_nodeDrag->kind) {
     case Node::Kind::pointer:
@@ -411,7 +403,7 @@ void CanvasView::applyNodeRule(Annotation &a, QPointF p, bool shift) const
     }
 }
 
-void CanvasView::release()
+void CanvasGesture::release()
 {
     if (!m_dragStart)
         return;
@@ -429,12 +421,11 @@ void CanvasView::release()
     m_moveLast.reset();
     m_cropStart.reset();
     m_dragStart.reset();
-    update();
 }
 
 // The release of the tool the press was handled with: a tool chosen by key in the middle of a
 // drag must neither lose what the drag made nor leave it half done.
-void CanvasView::releaseWithTool()
+void CanvasGesture::releaseWithTool()
 {
     switch (m_gestureTool) {
     case Tool::select:
@@ -458,7 +449,7 @@ void CanvasView::releaseWithTool()
 }
 
 // A draft too small to see is dropped without a trace.
-void CanvasView::finishDraft()
+void CanvasGesture::finishDraft()
 {
     if (!m_draft)
         return;
@@ -484,9 +475,9 @@ void CanvasView::finishDraft()
     }
 }
 
-std::optional<Annotation> CanvasView::topAnnotation(QPointF p) const
+std::optional<Annotation> CanvasGesture::topAnnotation(QPointF p) const
 {
-    const qreal tolerance = pickTolerance / viewScale();
+    const qreal tolerance = pickTolerance / m_points->viewScale();
     const QList<Annotation> &annotations = m_model->doc().annotations;
     const auto hit = std::find_if(annotations.crbegin(), annotations.crend(),
                                   [&](const Annotation &a) { return a.hitTest(p, tolerance); });
@@ -495,31 +486,23 @@ std::optional<Annotation> CanvasView::topAnnotation(QPointF p) const
     return *hit;
 }
 
-void CanvasView::erase(QPointF p)
+void CanvasGesture::erase(QPointF p)
 {
     const std::optional<Annotation> hit = topAnnotation(p);
     if (!hit)
         return;
-    m_model->updateWithoutUndo([id = hit->id](Document &doc) {
-        doc.annotations.removeIf([&](const Annotation &a) { return a.id == id; });
-    });
-    update();
+    m_model->updateWithoutUndo([id = hit->id](Document &doc) { doc.annotations.removeAt(doc.indexOf(id)); });
 }
 
-std::optional<Annotation> CanvasView::selectedCurvable() const
+std::optional<Annotation> CanvasGesture::selectedCurvable() const
 {
-    const std::optional<QUuid> &id = m_model->selectedID();
-    if (!id)
-        return std::nullopt;
-    const QList<Annotation> &annotations = m_model->doc().annotations;
-    const auto selected = std::find_if(annotations.begin(), annotations.end(),
-                                       [&](const Annotation &a) { return a.id == *id; });
-    if (selected == annotations.end() || !selected->hasNodes())
+    const Annotation *selected = m_model->doc().find(m_model->selectedID());
+    if (!selected || !selected->hasNodes())
         return std::nullopt;
     return *selected;
 }
 
-void CanvasView::moveSelected(QPointF p)
+void CanvasGesture::moveSelected(QPointF p)
 {
     const QPointF by = p - *m_moveLast;
     updateSelected([&](Annotation &a) { a.offset(by); });
@@ -528,15 +511,10 @@ void CanvasView::moveSelected(QPointF p)
 
 // Live edits of a drag change the document without an undo step; a selection that names no
 // annotation any more changes nothing.
-void CanvasView::updateSelected(const std::function<void(Annotation &)> &change)
+void CanvasGesture::updateSelected(const std::function<void(Annotation &)> &change)
 {
     const std::optional<QUuid> id = m_model->selectedID();
-    const QList<Annotation> &annotations = m_model->doc().annotations;
-    if (!id || std::none_of(annotations.begin(), annotations.end(), [&](const Annotation &a) { return a.id == *id; }))
+    if (!m_model->doc().find(id))
         return;
-    m_model->updateWithoutUndo([&](Document &doc) {
-        const auto selected = std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                                           [&](const Annotation &a) { return a.id == *id; });
-        change(*selected);
-    });
+    m_model->updateWithoutUndo([&](Document &doc) { change(*doc.find(id)); });
 }

@@ -1,8 +1,12 @@
-#include "editor/CanvasView.h"
+#include "editor/CanvasTextSession.h"
 
 #include "document/Color.h"
+#include "editor/CanvasGesture.h"
+#include "editor/CanvasPoints.h"
 #include "editor/EditorModel.h"
 #include "editor/InlineTextField.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +24,17 @@ const QString &placeholder()
     return text;
 }
 
-QList<Annotation>::const_iterator findAnnotation(const Document &doc, const QUuid &id)
-{
-    return std::find_if(doc.annotations.begin(), doc.annotations.end(),
-                        [&](const Annotation &a) { return a.id == id; });
-}
-
 } // namespace
 
-void CanvasView::beginNewText(QPointF at)
+CanvasTextSession::CanvasTextSession(EditorModel *model, QWidget *canvas, const CanvasPoints *points)
+    : QObject(canvas)
+    , m_model(model)
+    , m_canvas(canvas)
+    , m_points(points)
+{
+}
+
+void CanvasTextSession::beginNew(QPointF at)
 {
     m_editingID.reset();
     m_model->setSelectedID(std::nullopt);
@@ -36,69 +42,69 @@ void CanvasView::beginNewText(QPointF at)
     text.fontSize = m_model->fontSize();
     text.filled = m_model->filled() || m_model->calloutText();
     text.handwritten = m_model->handwritten();
-    showTextField(text);
+    showField(text);
 }
 
-void CanvasView::editExistingText(const Annotation &annotation)
+void CanvasTextSession::editExisting(const Annotation &annotation)
 {
     m_editingID = annotation.id;
     m_model->setSelectedID(std::nullopt);
-    showTextField(annotation);
+    showField(annotation);
 }
 
-void CanvasView::showTextField(const Annotation &annotation)
+void CanvasTextSession::showField(const Annotation &annotation)
 {
-    m_editingTemplate = annotation;
-    m_editingOrigin = annotation.start;
+    m_template = annotation;
+    m_origin = annotation.start;
 
-    auto *field = new InlineTextField(this);
+    auto *field = new InlineTextField(m_canvas);
     field->setTextColor(annotation.filled ? contrasting(annotation.color) : annotation.color);
     // The annotation's face at the canvas's zoom; too small to make, at its own size.
     QFont font = annotation.textAttributes().font;
-    const int scaled = int(std::round(font.pixelSize() * viewScale()));
+    const int scaled = int(std::round(font.pixelSize() * m_points->viewScale()));
     if (scaled >= 1)
         font.setPixelSize(scaled);
     field->setFont(font);
     field->setPlaceholderText(placeholder());
     field->setText(annotation.text);
-    connect(field, &InlineTextField::textChanged, this, &CanvasView::layoutTextField);
-    connect(field, &InlineTextField::returnPressed, this, &CanvasView::commitText);
-    connect(field, &InlineTextField::editingFinished, this, &CanvasView::commitText);
-    connect(field, &InlineTextField::escapePressed, this, &CanvasView::cancelText);
+    connect(field, &InlineTextField::textChanged, this, &CanvasTextSession::layoutField);
+    connect(field, &InlineTextField::returnPressed, this, &CanvasTextSession::commit);
+    connect(field, &InlineTextField::editingFinished, this, &CanvasTextSession::commit);
+    connect(field, &InlineTextField::escapePressed, this, &CanvasTextSession::cancel);
     m_textField = field;
-    layoutTextField();
+    layoutField();
     field->show();
     field->setFocus(Qt::OtherFocusReason);
 }
 
 // The field covers the preview's text block at the canvas's zoom, a little wider while it has
 // no fixed width so the next character fits before the field grows.
-void CanvasView::layoutTextField()
+void CanvasTextSession::layoutField()
 {
-    const std::optional<Annotation> preview = editingPreview();
-    if (!m_textField || !preview)
+    const std::optional<Annotation> typed = preview();
+    if (!m_textField || !typed)
         return;
-    const qreal scale = viewScale();
-    const QPointF textOrigin = viewPoint(m_editingOrigin);
-    const QSizeF text = preview->textSize();
+    const qreal scale = m_points->viewScale();
+    const QPointF textOrigin = m_points->viewPoint(m_origin);
+    const QSizeF text = typed->textSize();
     const int pixelSize = m_textField->font().pixelSize();
     const qreal slack = pixelSize > 0 ? pixelSize / 2.0 : 7;
-    const QSizeF size(std::max(text.width() * scale + 6 + (preview->boxWidth ? 0 : slack), minimumFieldSize.width()),
+    const QSizeF size(std::max(text.width() * scale + 6 + (typed->boxWidth ? 0 : slack), minimumFieldSize.width()),
                       std::max(text.height() * scale + 4, minimumFieldSize.height()));
     // Widgets sit on whole points; the text keeps its exact place inside.
     const QRectF frame(textOrigin - fieldInset, size);
     const QRect placed(QPoint(int(std::floor(frame.left())), int(std::floor(frame.top()))),
                        QPoint(int(std::ceil(frame.right())) - 1, int(std::ceil(frame.bottom())) - 1));
     m_textField->setGeometry(placed);
-    m_textField->showLayout(*preview, scale, textOrigin - QPointF(placed.topLeft()));
-    update();
+    m_textField->showLayout(*typed, scale, textOrigin - QPointF(placed.topLeft()));
+    m_canvas->update();
 }
 
-std::optional<Annotation> CanvasView::editingPreview() const
+std::optional<Annotation> CanvasTextSession::preview() const
 {
-    if (!m_editingTemplate || !m_textField)
+    if (!m_template || !m_textField)
         return std::nullopt;
-    Annotation preview = *m_editingTemplate;
+    Annotation preview = *m_template;
     preview.text = m_textField->text();
     if (preview.text.isEmpty())
         preview.text = m_textField->placeholderText().isEmpty() ? QStringLiteral(" ") : m_textField->placeholderText();
@@ -107,22 +113,20 @@ std::optional<Annotation> CanvasView::editingPreview() const
     return preview;
 }
 
-void CanvasView::commitText()
+void CanvasTextSession::commit()
 {
-    if (!m_textField || !m_editingTemplate)
+    if (!m_textField || !m_template)
         return;
     const QString text = m_textField->text().trimmed();
-    Annotation typed = *m_editingTemplate;
-    closeTextField();
+    Annotation typed = *m_template;
+    closeField();
     const std::optional<QUuid> id = std::exchange(m_editingID, std::nullopt);
 
-    const Document &doc = m_model->doc();
-    const auto edited = id ? findAnnotation(doc, *id) : doc.annotations.end();
-    if (edited != doc.annotations.end()) {
-        const qsizetype index = edited - doc.annotations.begin();
+    const qsizetype index = m_model->doc().indexOf(id);
+    if (index >= 0) {
         if (text.isEmpty())
             m_model->commit([index](Document &d) { d.annotations.removeAt(index); });
-        else if (text != edited->text)
+        else if (text != m_model->doc().annotations[index].text)
             m_model->commit([index, text](Document &d) { d.annotations[index].text = text; });
         return;
     }
@@ -137,28 +141,28 @@ void CanvasView::commitText()
     m_model->add(std::move(typed));
     // A bubble is selected, unless the tool chosen meanwhile is one that drops selections (the
     // tools without nodes): a selection unseen would be restyled by the colour keys.
-    if (bubble && isNodeTool(m_model->tool()))
+    if (bubble && CanvasGesture::isNodeTool(m_model->tool()))
         m_model->setSelectedID(typedID);
 }
 
-void CanvasView::cancelText()
+void CanvasTextSession::cancel()
 {
-    closeTextField();
+    closeField();
     m_editingID.reset();
 }
 
 // Runs inside the field's own signals, so the field is only hidden now and deleted later; it
 // hears nothing more from this canvas, so hiding it cannot end the editing a second time.
-void CanvasView::closeTextField()
+void CanvasTextSession::closeField()
 {
     InlineTextField *field = m_textField;
     m_textField = nullptr;
-    m_editingTemplate.reset();
+    m_template.reset();
     field->disconnect(this);
     // The keyboard comes back to the canvas unless something else in the window took it.
-    if (window()->focusWidget() == field)
-        setFocus(Qt::OtherFocusReason);
+    if (m_canvas->window()->focusWidget() == field)
+        m_canvas->setFocus(Qt::OtherFocusReason);
     field->hide();
     field->deleteLater();
-    update();
+    m_canvas->update();
 }
