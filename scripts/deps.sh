@@ -10,7 +10,7 @@ build=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
 run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng tesseract-ocr-spa
   tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop)
 tests=(python3 xvfb xauth openbox xdotool xclip x11-xserver-utils x11-utils dbus-daemon dbus-x11 xcompmgr
-  imagemagick fonts-dejavu-core trayer)
+  imagemagick fonts-dejavu-core trayer libglib2.0-bin)
 
 wanted=("${build[@]}" "${run[@]}" "${tests[@]}")
 missing=()

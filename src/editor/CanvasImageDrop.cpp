@@ -1,5 +1,6 @@
 #include "editor/CanvasView.h"
 
+#include "editor/CanvasTextSession.h"
 #include "editor/EditorModel.h"
 
 #include <QApplication>
@@ -126,6 +127,8 @@ QList<QImage> CanvasView::images(const QMimeData *mime)
 
 void CanvasView::paste()
 {
+    if (m_text->paste())
+        return;
     const QList<QImage> pasted = readImages(QGuiApplication::clipboard()->mimeData(), 1);
     if (pasted.isEmpty()) {
         QApplication::beep();

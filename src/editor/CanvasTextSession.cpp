@@ -113,6 +113,14 @@ std::optional<Annotation> CanvasTextSession::preview() const
     return preview;
 }
 
+bool CanvasTextSession::paste()
+{
+    if (!m_textField)
+        return false;
+    m_textField->paste();
+    return true;
+}
+
 void CanvasTextSession::commit()
 {
     if (!m_textField || !m_template)

@@ -38,6 +38,8 @@ public:
     // Applies the text as one undo step (or removes an emptied text); nothing when no text is
     // being typed.
     void commit();
+    // Puts the clipboard's text into the field; false when no text is being typed.
+    bool paste();
 
 private:
     void showField(const Annotation &annotation);

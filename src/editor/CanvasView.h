@@ -62,6 +62,7 @@ public:
     // file, or else its image data; possibly none.
     static QList<QImage> images(const QMimeData *mime);
     // Inserts the clipboard's picture at the visible centre, or beeps when it holds none.
+    // While a text is being typed, the clipboard's text goes into it instead.
     void paste();
 
     // Replays one straight drag of the primary button between two image points through the

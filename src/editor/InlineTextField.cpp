@@ -222,11 +222,13 @@ bool InlineTextField::editText(const QKeyEvent *event)
         return true;
     }
     if (event->matches(QKeySequence::Paste)) {
-        insert(QGuiApplication::clipboard()->text());
+        paste();
         return true;
     }
     return false;
 }
+
+void InlineTextField::paste() { insert(QGuiApplication::clipboard()->text()); }
 
 void InlineTextField::insert(const QString &text)
 {

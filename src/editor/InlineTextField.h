@@ -40,6 +40,8 @@ public:
 
     int cursorPosition() const { return m_cursor; }
     bool hasSelectedText() const { return m_anchor != m_cursor; }
+    // Puts the clipboard's text in place of the selection.
+    void paste();
 
 signals:
     void textChanged();

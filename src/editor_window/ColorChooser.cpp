@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +35,11 @@ constexpr Hue hues[] = {{"Rojo", 0},     {"Naranja", 0.07}, {"Amarillo", 0.13}, 
 
 constexpr int columns = int(std::size(hues)) + 1;
 constexpr int swatchDiameter = 22;
-// The grid's spacing of 6 holds the selection ring, 3 outside each swatch.
-constexpr int swatchSide = swatchDiameter + 6;
+constexpr int swatchRingGap = 3;
+// Swatches 6 apart. The ring reaches 1 further than half of that, into the neighbour's square,
+// where that neighbour draws nothing: the squares overlap, which no layout does.
+constexpr int swatchPitch = swatchDiameter + 6;
+constexpr int swatchOverlap = SwatchButton::side(swatchDiameter, swatchRingGap) - swatchPitch;
 
 QFont pixelFont(int size, QFont::Weight weight = QFont::Normal, QFont font = QFont())
 {
@@ -104,18 +106,19 @@ ColorChooser::ColorChooser(EditorModel *model, QWidget *parent)
     title->setFont(pixelFont(13, QFont::DemiBold));
     column->addWidget(title);
 
-    auto *grid = new QGridLayout;
-    grid->setSpacing(0);
     const QList<Entry> entries = gridColors();
+    const int rows = int(entries.size()) / columns;
+    auto *grid = new QWidget(this);
+    grid->setFixedSize(columns * swatchPitch + swatchOverlap, rows * swatchPitch + swatchOverlap);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        auto *swatch = new SwatchButton(entry.color, swatchDiameter, swatchSide, 0.2, this);
+        auto *swatch = new SwatchButton(entry.color, swatchDiameter, swatchRingGap, 0.2, grid);
         swatch->setToolTip(entry.name + u' ' + hexString(entry.color));
         connect(swatch, &SwatchButton::clicked, this, [this, color = entry.color] { pick(color); });
-        grid->addWidget(swatch, int(i / columns), int(i % columns));
+        swatch->move(int(i % columns) * swatchPitch, int(i / columns) * swatchPitch);
         m_swatches.append(swatch);
     }
-    column->addLayout(grid);
+    column->addWidget(grid);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);

@@ -1,8 +1,8 @@
 #include "editor_window/CropControls.h"
 
-#include "document/Palette.h"
 #include "editor/EditorModel.h"
-#include "editor_window/LabelColor.h"
+#include "editor_window/ProminentButton.h"
+#include "services/Glass.h"
 #include "services/SymbolIcon.h"
 
 #include <QBoxLayout>
@@ -32,8 +32,8 @@ CropControls::CropControls(EditorModel *model, QWidget *parent)
     setMinimumHeight(30);
 
     m_symbol = new QLabel(this);
-    m_symbol->setPixmap(QPixmap::fromImage(SymbolIcon::tinted(QStringLiteral("crop"), QSize(16, 16), devicePixelRatioF(),
-                                                              LabelColor::of(palette(), LabelColor::secondary))));
+    m_symbol->setPixmap(
+        QPixmap::fromImage(SymbolIcon::tinted(QStringLiteral("crop"), QSize(16, 16), devicePixelRatioF(), glassSecondary)));
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("cropSize"));
     // Fixed-pitch digits, so the readout does not jitter while the rectangle is dragged.
@@ -45,16 +45,11 @@ CropControls::CropControls(EditorModel *model, QWidget *parent)
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setObjectName(QStringLiteral("cancelCrop"));
     m_cancel->setShortcut(Qt::Key_Escape);
-    m_crop = new QPushButton(QStringLiteral("Recortar"), this);
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_cancel->setFont(pixelFont(13, QFont::Normal));
+    m_crop = new ProminentButton(QStringLiteral("Recortar"), this);
     m_crop->setObjectName(QStringLiteral("applyCrop"));
     m_crop->setFont(pixelFont(13, QFont::DemiBold));
-    QPalette prominent = m_crop->palette();
-    prominent.setColor(QPalette::Button, Palette::brand());
-    prominent.setColor(QPalette::ButtonText, Qt::white);
-    m_crop->setPalette(prominent);
-    for (QPushButton *button : {m_cancel, m_crop})
-        button->setFocusPolicy(Qt::NoFocus);
-    m_cancel->setFont(pixelFont(13, QFont::Normal));
 
     for (QWidget *child : {static_cast<QWidget *>(m_symbol), static_cast<QWidget *>(m_readout),
                            static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_crop)})

@@ -22,6 +22,7 @@ public:
     // "W × H px" for a crop of that many whole pixels.
     static QString sizeText(QSize pixels);
 
+    QLabel *symbol() const { return m_symbol; }
     QLabel *readout() const { return m_readout; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *cropButton() const { return m_crop; }

@@ -56,6 +56,8 @@ void EditorWindowController::copy()
                          QStringLiteral("doc.on.clipboard"));
 }
 
+void EditorWindowController::paste() { m_canvas->paste(); }
+
 void EditorWindowController::editorSave() { saveAs(); }
 
 void EditorWindowController::saveAs()

@@ -50,6 +50,9 @@ public:
     void editorRedo();
     // Copy, save, quick save and pin work on the final image, after ending the text being typed.
     void copy();
+    // Pastes into the canvas, which takes the clipboard's picture, or its text while a text
+    // is being typed.
+    void paste();
     void editorSave();
     void saveAs();
     void editorQuickSave();

@@ -1,6 +1,5 @@
 #include "editor_window/MainMenu.h"
 
-#include "editor/CanvasView.h"
 #include "editor_window/EditorWindowController.h"
 
 #include <QAction>
@@ -107,13 +106,8 @@ void buildEditMenu(QMenuBar *bar, EditorWindowController *editor)
     addUnavailableItem(menu, QStringLiteral("Cortar"), QKeySequence(Qt::CTRL | Qt::Key_X));
     addEditorItem(menu, QStringLiteral("Copiar"), editor, &EditorWindowController::copy,
                   QKeySequence(Qt::CTRL | Qt::Key_C));
-    QPointer<CanvasView> canvas(editor ? editor->canvas() : nullptr);
-    QAction *paste = menu->addAction(QStringLiteral("Pegar"), [canvas] {
-        if (canvas)
-            canvas->paste();
-    });
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    paste->setEnabled(editor != nullptr);
+    addEditorItem(menu, QStringLiteral("Pegar"), editor, &EditorWindowController::paste,
+                  QKeySequence(Qt::CTRL | Qt::Key_V));
     addUnavailableItem(menu, QStringLiteral("Seleccionar todo"), QKeySequence(Qt::CTRL | Qt::Key_A));
 }
 

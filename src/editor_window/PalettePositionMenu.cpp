@@ -1,8 +1,10 @@
 #include "editor_window/PalettePositionMenu.h"
 
 #include "editor/EditorModel.h"
+#include "services/SymbolIcon.h"
 
-#include <QActionGroup>
+#include <QIcon>
+#include <QPixmap>
 
 PalettePositionMenu::PalettePositionMenu(EditorModel *model, QWidget *parent)
     : QMenu(parent)
@@ -10,11 +12,8 @@ PalettePositionMenu::PalettePositionMenu(EditorModel *model, QWidget *parent)
 {
     // A disabled item rather than a section: some styles draw a section's title as a bare line.
     addAction(QStringLiteral("Posición de la paleta"))->setEnabled(false);
-    auto *group = new QActionGroup(this);
     for (PaletteEdge edge : allCases<PaletteEdge>()) {
         QAction *action = addAction(::title(edge));
-        action->setCheckable(true);
-        group->addAction(action);
         connect(action, &QAction::triggered, this, [this, edge] {
             if (m_model)
                 m_model->setPaletteEdge(edge);
@@ -35,9 +34,12 @@ void PalettePositionMenu::sync()
 {
     if (!m_model)
         return;
+    // A check mark of ours: styles draw a checked item of an exclusive group as a radio dot.
+    const QIcon check(QPixmap::fromImage(SymbolIcon::tinted(QStringLiteral("checkmark"), QSize(16, 16), devicePixelRatioF(),
+                                                            palette().color(QPalette::Text))));
     const QList<PaletteEdge> edges = allCases<PaletteEdge>();
     for (qsizetype i = 0; i < edges.size(); ++i)
-        m_edges[i]->setChecked(edges[i] == m_model->paletteEdge());
+        m_edges[i]->setIcon(edges[i] == m_model->paletteEdge() ? check : QIcon());
     m_visibility->setText(m_model->toolbarHidden() ? QStringLiteral("Mostrar herramientas")
                                                    : QStringLiteral("Ocultar herramientas"));
 }

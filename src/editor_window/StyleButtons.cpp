@@ -76,7 +76,7 @@ void StyleToggle::paintEvent(QPaintEvent *)
 }
 
 MoreColorsButton::MoreColorsButton(QWidget *parent)
-    : SwatchButton(QColor(), 18, 24, 0, parent)
+    : SwatchButton(QColor(), 18, 3, 0, parent)
 {
 }
 

@@ -4,13 +4,14 @@
 
 #include <QPainter>
 
-SwatchButton::SwatchButton(const QColor &color, int diameter, int side, qreal outlineOpacity, QWidget *parent)
+SwatchButton::SwatchButton(const QColor &color, int diameter, int ringGap, qreal outlineOpacity, QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
     , m_diameter(diameter)
+    , m_ringGap(ringGap)
     , m_outlineOpacity(outlineOpacity)
 {
-    setFixedSize(side, side);
+    setFixedSize(side(diameter, ringGap), side(diameter, ringGap));
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -25,7 +26,8 @@ void SwatchButton::setSelected(bool selected)
 bool SwatchButton::hitButton(const QPoint &pos) const
 {
     const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - QRectF(rect()).center();
-    const qreal radius = width() / 2.0;
+    // The disc and the gap around it, up to the ring's line.
+    const qreal radius = m_diameter / 2 + m_ringGap;
     return d.x() * d.x() + d.y() * d.y() <= radius * radius;
 }
 
@@ -46,9 +48,8 @@ void SwatchButton::paintEvent(QPaintEvent *)
     painter.drawEllipse(centre, r, r);
 
     if (m_selected) {
-        // Its outer edge on the button's edge.
-        const qreal ring = width() / 2.0 - 1;
-        painter.setPen(QPen(Palette::brand(), 2));
+        const qreal ring = r + m_ringGap;
+        painter.setPen(QPen(Palette::brand(), ringWidth));
         painter.drawEllipse(centre, ring, ring);
     }
 }

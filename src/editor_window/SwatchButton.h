@@ -9,8 +9,13 @@
 class SwatchButton : public QAbstractButton {
     Q_OBJECT
 public:
-    // `diameter` is the disc's; `side` the square the button and its ring take.
-    SwatchButton(const QColor &color, int diameter, int side, qreal outlineOpacity, QWidget *parent = nullptr);
+    // `diameter` is the disc's; the ring's line runs `ringGap` outside it. The button is the
+    // square that holds both.
+    SwatchButton(const QColor &color, int diameter, int ringGap, qreal outlineOpacity, QWidget *parent = nullptr);
+
+    static constexpr int ringWidth = 2;
+    // The side of the button: the disc, the gap on either side and the whole ring.
+    static constexpr int side(int diameter, int ringGap) { return diameter + 2 * ringGap + ringWidth; }
 
     const QColor &color() const { return m_color; }
     bool isSelected() const { return m_selected; }
@@ -23,6 +28,7 @@ protected:
 private:
     QColor m_color;
     qreal m_diameter;
+    qreal m_ringGap;
     qreal m_outlineOpacity;
     bool m_selected = false;
 };

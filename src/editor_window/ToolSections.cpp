@@ -4,6 +4,7 @@
 #include "document/Palette.h"
 #include "editor_window/BarDivider.h"
 #include "editor_window/ColorChooser.h"
+#include "editor_window/CompactPopUp.h"
 #include "editor_window/CropControls.h"
 #include "editor_window/PaletteRule.h"
 #include "editor_window/Popover.h"
@@ -21,7 +22,10 @@
 namespace {
 
 constexpr int swatchDiameter = 18;
-constexpr int swatchSide = 24;
+constexpr int swatchRingGap = 3;
+// The swatches' squares take in their rings and the 2 between neighbours, so the swatch
+// layouts add no spacing of their own.
+constexpr int swatchSpacing = 0;
 constexpr int gridColumns = 3;
 
 // Two halves of one rounded control on the dark glass, the chosen half lit.
@@ -59,7 +63,7 @@ void ToolSections::buildColorItems()
     const QList<Palette::Swatch> &swatches = Palette::annotation();
     for (qsizetype i = 0; i < swatches.size(); ++i) {
         const Palette::Swatch &swatch = swatches[i];
-        auto *button = new SwatchButton(swatch.color, swatchDiameter, swatchSide, 0.25, this);
+        auto *button = new SwatchButton(swatch.color, swatchDiameter, swatchRingGap, 0.25, this);
         button->setToolTip(QStringLiteral("%1 (%2)").arg(swatch.name).arg(i + 1));
         connect(button, &SwatchButton::clicked, this, [this, color = swatch.color] { m_model->applyColor(color); });
         m_swatches.append(button);
@@ -98,9 +102,11 @@ void ToolSections::buildBlurPickers()
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
     m_blurGroup = new QButtonGroup(this);
-    m_blurMenu = new QComboBox(this);
+    m_blurMenu = new CompactPopUp(this);
     m_blurMenu->setFixedWidth(84);
-    m_blurMenu->setFocusPolicy(Qt::NoFocus);
+    QFont menuFont = m_blurMenu->font();
+    menuFont.setPixelSize(12);
+    m_blurMenu->setFont(menuFont);
     const QList<BlurStyle> styles = allCases<BlurStyle>();
     for (BlurStyle style : styles) {
         auto *segment = new QPushButton(title(style), m_blurSegments);
@@ -146,7 +152,7 @@ void ToolSections::layOut()
                                                                              : m_blurSegments};
     if (m_vertical) {
         auto *grid = new QGridLayout;
-        grid->setSpacing(2);
+        grid->setSpacing(swatchSpacing);
         for (qsizetype i = 0; i < colorItems.size(); ++i)
             grid->addWidget(colorItems[i], int(i / gridColumns), int(i % gridColumns), Qt::AlignCenter);
         stack->addLayout(grid);
@@ -168,7 +174,7 @@ void ToolSections::layOut()
         stack->addLayout(style);
     } else {
         auto *row = new QHBoxLayout;
-        row->setSpacing(2);
+        row->setSpacing(swatchSpacing);
         for (QWidget *item : colorItems)
             row->addWidget(item);
         stack->addLayout(row);

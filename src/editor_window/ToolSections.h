@@ -6,13 +6,13 @@
 #include <QWidget>
 
 class BarDivider;
+class CompactPopUp;
 class CropControls;
 class MoreColorsButton;
 class PaletteRule;
 class Popover;
 class QBoxLayout;
 class QButtonGroup;
-class QComboBox;
 class QPushButton;
 class StyleToggle;
 class SwatchButton;
@@ -38,7 +38,7 @@ public:
     StyleToggle *handwritingToggle() const { return m_handwriting; }
     StyleToggle *calloutToggle() const { return m_callout; }
     QWidget *blurSegments() const { return m_blurSegments; }
-    QComboBox *blurMenu() const { return m_blurMenu; }
+    CompactPopUp *blurMenu() const { return m_blurMenu; }
     CropControls *cropControls() const { return m_crop; }
     // The "Más colores" popover, once it has been opened.
     Popover *colorPopover() const { return m_popover; }
@@ -67,7 +67,7 @@ private:
     StyleToggle *m_callout = nullptr;
     QWidget *m_blurSegments = nullptr;
     QButtonGroup *m_blurGroup = nullptr;
-    QComboBox *m_blurMenu = nullptr;
+    CompactPopUp *m_blurMenu = nullptr;
     CropControls *m_crop = nullptr;
     Popover *m_popover = nullptr;
 };

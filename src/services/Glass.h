@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 
 class QPainter;
@@ -8,6 +9,10 @@ class QPainter;
 // translucent dark fill in the shape, a hairline white rim and a soft shadow below. The shadow
 // reaches up to `glassShadowMargin` beyond the shape, so the widget leaves that much room.
 inline constexpr qreal glassShadowMargin = 16;
+
+// Secondary glyphs and texts on the glass. The label colours' secondary opacity is meant for
+// opaque grounds; over the translucent fill it would read at about 3:1.
+inline const QColor glassSecondary = QColor(255, 255, 255, 191);
 
 // A capsule: a rounded rectangle whose corner radius is half its shorter side.
 void glassCapsule(QPainter &painter, const QRectF &shape);

@@ -37,7 +37,7 @@ constexpr std::array symbols{
     Symbol{"arrow.uturn.backward.circle", "edit-undo"},
     Symbol{"arrow.counterclockwise.circle", "view-refresh"},
     Symbol{"text.magnifyingglass", "edit-find"},
-    Symbol{"text.viewfinder", "insert-text"},
+    Symbol{"text.viewfinder", ":/symbols/text.viewfinder.svg"},
     Symbol{"pencil.tip", "document-edit"},
     Symbol{"arrow.uturn.backward", "edit-undo"},
     Symbol{"arrow.uturn.forward", "edit-redo"},
@@ -47,8 +47,8 @@ constexpr std::array symbols{
     Symbol{"photo.badge.plus", "insert-image"},
     Symbol{"pin", "pin"},
     Symbol{"sparkles", "tools-wizard"},
-    Symbol{"paintpalette", "palette-symbolic"},
-    Symbol{"paintpalette.fill", "palette-symbolic"},
+    Symbol{"paintpalette", ":/symbols/paintpalette.svg"},
+    Symbol{"paintpalette.fill", ":/symbols/paintpalette.fill.svg"},
     Symbol{"chevron.left", "go-previous"},
     Symbol{"checkmark.seal.fill", "security-high"},
     Symbol{"exclamationmark.triangle.fill", "dialog-warning"},
@@ -60,12 +60,13 @@ constexpr std::array symbols{
     Symbol{"textformat", "draw-text"},
     Symbol{"1.circle", ":/symbols/1.circle.svg"},
     Symbol{"checkerboard.rectangle", ":/symbols/checkerboard.rectangle.svg"},
-    Symbol{"crop", "transform-crop"},
+    Symbol{"crop", ":/symbols/crop.svg"},
     Symbol{"square", ":/symbols/square.svg"},
     Symbol{"square.fill", ":/symbols/square.fill.svg"},
     Symbol{"signature", "draw-calligraphic"},
     Symbol{"bubble.left", ":/symbols/bubble.left.svg"},
     Symbol{"bubble.left.fill", ":/symbols/bubble.left.fill.svg"},
+    Symbol{"checkmark", ":/symbols/checkmark.svg"},
 };
 
 // A symbol no theme draws as it reads, painted in a square of `side` pixels in the themes'
@@ -147,6 +148,11 @@ void prepareThemes()
     Q_UNUSED(prepared);
 }
 
+bool isOwnDrawing(const Symbol &symbol)
+{
+    return symbol.themeIcon[0] == ':';
+}
+
 const Symbol *find(const QString &name)
 {
     const auto it = std::find_if(symbols.begin(), symbols.end(),
@@ -178,7 +184,7 @@ QIcon SymbolIcon::icon(const QString &symbol)
     if (!row)
         return {};
     const QLatin1String source(row->themeIcon);
-    return source.startsWith(u':') ? QIcon(source) : QIcon::fromTheme(source);
+    return isOwnDrawing(*row) ? QIcon(source) : QIcon::fromTheme(source);
 }
 
 QStringList SymbolIcon::names()
@@ -197,9 +203,12 @@ QImage SymbolIcon::tinted(const QString &symbol, const QSize &size, qreal device
     if (themeIcon.isNull())
         return {};
     // Themes draw their smallest sizes (16 pixels) as plain outlines, often another picture
-    // than the detailed one from 22 pixels up; the detailed one is the symbol.
+    // than the detailed one from 22 pixels up; the detailed one is the symbol. Our own
+    // drawings are drawn at the size asked, which keeps their lines on whole pixels.
+    const Symbol *row = find(symbol);
+    const bool ownDrawing = row && isOwnDrawing(*row);
     const QSize pixels = size * devicePixelRatio;
-    const QSize drawn = pixels.expandedTo(QSize(detailedSide, detailedSide));
+    const QSize drawn = ownDrawing ? pixels : pixels.expandedTo(QSize(detailedSide, detailedSide));
     QImage image = themeIcon.pixmap(drawn).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -81,10 +81,11 @@ QWidget* EditorDefaultsSection::makeColorRow()
     auto* colors = new QWidget(this);
     auto* row = new QHBoxLayout(colors);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    // Swatches 6 apart, less the room each square leaves its ring.
+    row->setSpacing(4);
     row->addStretch();
     for (const Palette::Swatch& swatch : Palette::annotation()) {
-        auto* button = new SwatchButton(swatch.color, 18, 22, 0.25, colors);
+        auto* button = new SwatchButton(swatch.color, 18, 2, 0.25, colors);
         button->setToolTip(swatch.name);
         button->setAccessibleName(swatch.name);
         button->setCursor(Qt::PointingHandCursor);

@@ -21,6 +21,8 @@ private slots:
     void gridOfFortyFive();
     void ringMarksTheCurrentColour_data();
     void ringMarksTheCurrentColour();
+    void ringSitsThreeOutsideTheDisc_data();
+    void ringSitsThreeOutsideTheDisc();
     void hexField_data();
     void hexField();
     void everyWayOfPickingRestylesInOneStep_data();
@@ -95,6 +97,52 @@ void ColorChooserTest::ringMarksTheCurrentColour()
     QCoreApplication::processEvents();
     for (int i = 0; i < 45; ++i)
         QCOMPARE(c.chooser.swatches()[i]->isSelected(), i == ringed);
+}
+
+void ColorChooserTest::ringSitsThreeOutsideTheDisc_data()
+{
+    QTest::addColumn<bool>("inChooser");
+    QTest::addColumn<int>("diameter");
+    QTest::newRow("colour chooser, against the grid's edge") << true << 22;
+    // The tool palette's swatches are of the same class.
+    QTest::newRow("tool palette swatch") << false << 18;
+}
+
+// The ring's line runs 3 outside the disc and is drawn in full, 2 wide; in the chooser the
+// swatches stay 6 apart.
+void ColorChooserTest::ringSitsThreeOutsideTheDisc()
+{
+    QFETCH(bool, inChooser);
+    QFETCH(int, diameter);
+    Chooser c(false);
+    c.model->setColor(Qt::white);
+    QCoreApplication::processEvents();
+    SwatchButton palette(Qt::white, diameter, 3, 0.25);
+    palette.setSelected(true);
+    SwatchButton *swatch = inChooser ? c.chooser.swatches()[8] : &palette;
+    QVERIFY(swatch->isSelected());
+    if (inChooser)
+        QCOMPARE(c.chooser.swatches()[1]->x() - c.chooser.swatches()[0]->x(), diameter + 6);
+
+    QWidget *canvas = inChooser ? swatch->parentWidget() : swatch;
+    const QImage image = canvas->grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    const QPoint centre = swatch->mapTo(canvas, swatch->rect().center() + QPoint(1, 1));
+    const auto isRing = [&](int x) {
+        const QColor pixel = image.pixelColor(x, centre.y());
+        const QColor brand(0x6E, 0x56, 0xF8);
+        return std::abs(pixel.red() - brand.red()) + std::abs(pixel.green() - brand.green())
+            + std::abs(pixel.blue() - brand.blue()) < 90;
+    };
+    QList<int> ring;
+    for (int x = centre.x(); x < image.width(); ++x) {
+        if (isRing(x))
+            ring.append(x - centre.x());
+    }
+    QVERIFY(!ring.isEmpty());
+    const qreal middle = (ring.first() + ring.last() + 1) / 2.0;
+    QCOMPARE(middle - diameter / 2.0, 3.0);
+    QCOMPARE(ring.size(), 2);
 }
 
 void ColorChooserTest::hexField_data()

@@ -331,7 +331,7 @@ void EditorBarTest::paletteToggleMenuDocksThePalette()
     auto *menu = toggle->findChild<PalettePositionMenu *>();
     QVERIFY(menu);
     QVERIFY(menu->isVisible());
-    QVERIFY(menu->edgeActions().first()->isChecked());
+    QVERIFY(!menu->edgeActions().first()->icon().isNull());
     menu->edgeActions()[2]->trigger();
     menu->close();
     QCOMPARE(bar.model->paletteEdge(), PaletteEdge::left);

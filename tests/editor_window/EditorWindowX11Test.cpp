@@ -1,16 +1,22 @@
 #include "EditorFixture.h"
 
 #include "../services/Xclip.h"
+#include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
+#include "editor/InlineTextField.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/PinnedImage.h"
 #include "services/Settings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +45,59 @@ bool xdotool(const QStringList &arguments)
 }
 
 QString number(int value) { return QString::number(value); }
+
+// Puts the bytes on the clipboard the way another program does; xclip keeps serving them
+// until someone else takes the clipboard.
+void offerFromAnotherProgram(const QByteArray &bytes, const QString &target)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("offer")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QVERIFY(QProcess::execute("xclip", {"-selection", "clipboard", "-t", target, "-i", file.fileName()}) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasFormat(target), 5000);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+QAction *menuItem(QWidget *window, const QString &title)
+{
+    for (QAction *menu : window->findChild<QMenuBar *>()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+// Pastes in the editor's window as the user does: the menu's item or Ctrl+V.
+void pasteBy(EditorWindowController *editor, bool byKey)
+{
+    editor->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor->window()));
+    if (byKey)
+        QVERIFY(xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+    else
+        menuItem(editor->window(), QStringLiteral("Pegar"))->trigger();
+}
+
+EditorWindowController *openEditor(QSize size)
+{
+    auto *editor = new EditorWindowController(sampleShot(size));
+    editor->onClose = [editor] { editor->deleteLater(); };
+    editor->window()->show();
+    if (!QTest::qWaitForWindowExposed(editor->window()))
+        qWarning("the editor window was not shown");
+    return editor;
+}
 
 } // namespace
 
@@ -111,6 +170,80 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pin->size(), QSize(300, 225), 5000);
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
+    }
+
+    // Every editor window pastes, the second as well as the first, a picture from another
+    // program or from the other editor's Copiar.
+    void pasteInsertsTheClipboardsPicture_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("fromOurCopy");
+        for (int target : {0, 1}) {
+            for (bool byKey : {false, true}) {
+                for (bool fromOurCopy : {false, true})
+                    QTest::addRow("%s editor, %s, %s", target ? "second" : "first", byKey ? "Ctrl+V" : "Pegar",
+                                  fromOurCopy ? "our Copiar" : "another program")
+                        << target << byKey << fromOurCopy;
+            }
+        }
+    }
+    void pasteInsertsTheClipboardsPicture()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, byKey);
+        QFETCH(bool, fromOurCopy);
+        const QList<EditorWindowController *> editors{openEditor(QSize(640, 400)), openEditor(QSize(120, 80))};
+        EditorWindowController *editor = editors[target];
+        if (fromOurCopy)
+            menuItem(editors[1 - target]->window(), QStringLiteral("Copiar"))->trigger();
+        else
+            offerFromAnotherProgram(pngOf(sampleShot(QSize(120, 80)).image), QStringLiteral("image/png"));
+
+        pasteBy(editor, byKey);
+        EditorModel *model = editor->model();
+        QTRY_COMPARE_WITH_TIMEOUT(model->doc().annotations.size(), 1, 5000);
+        const Annotation &pasted = model->doc().annotations.first();
+        QCOMPARE(pasted.kind, AnnotationKind::image);
+        QCOMPARE(pasted.image->size(), fromOurCopy ? editors[1 - target]->model()->doc().image.size() : QSize(120, 80));
+        QCOMPARE(pasted.rect().center(), editor->canvas()->visibleImageCenter());
+        QCOMPARE(model->selectedID(), pasted.id);
+        QCOMPARE(model->tool(), Tool::select);
+        QCOMPARE(model->undoCount(), 1);
+        QVERIFY(editors[1 - target]->model()->doc().annotations.isEmpty());
+        for (EditorWindowController *open : editors)
+            open->window()->close();
+        settle();
+    }
+
+    // While a text is being typed, pasting puts the clipboard's text into it.
+    void pasteGoesIntoTheTextBeingTyped_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Pegar") << false;
+        QTest::newRow("Ctrl+V") << true;
+    }
+    void pasteGoesIntoTheTextBeingTyped()
+    {
+        QFETCH(bool, byKey);
+        EditorWindowController *editor = openEditor(QSize(640, 400));
+        editor->model()->setTool(Tool::text);
+        editor->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor->window()));
+        const QPoint at = editor->canvas()->mapToGlobal(editor->canvas()->rect().center());
+        QVERIFY(xdotool({"mousemove", number(at.x()), number(at.y()), "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->canvas()->findChild<InlineTextField *>(), 5000);
+        InlineTextField *field = editor->canvas()->findChild<InlineTextField *>();
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
+        offerFromAnotherProgram("pegado", QStringLiteral("text/plain"));
+
+        pasteBy(editor, byKey);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("pegado"), 5000);
+        editor->canvas()->commitText();
+        QCOMPARE(editor->model()->doc().annotations.size(), 1);
+        QCOMPARE(editor->model()->doc().annotations.first().kind, AnnotationKind::text);
+        editor->window()->close();
+        settle();
     }
 
     void closingAnEditedEditorCopiesForOtherPrograms_data()

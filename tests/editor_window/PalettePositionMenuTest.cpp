@@ -7,12 +7,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 class PalettePositionMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
     void listsTheEdgesWithOneChecked_data();
     void listsTheEdgesWithOneChecked();
+    void currentEdgeShowsACheckMark();
     void choosingMovesAndHides();
 
 private:
@@ -49,7 +52,52 @@ void PalettePositionMenuTest::listsTheEdgesWithOneChecked()
                                   "Ocultar herramientas"}));
     QVERIFY(!menu.actions().first()->isEnabled());
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(menu.edgeActions()[i]->isChecked(), i == checked);
+        QCOMPARE(!menu.edgeActions()[i]->icon().isNull(), i == checked);
+}
+
+// The mark before the current edge is a tick: ink along its upper right, little at its upper
+// left, where a radio dot would be round.
+void PalettePositionMenuTest::currentEdgeShowsACheckMark()
+{
+    EditorModel model(makeShot(10, 10));
+    model.setPaletteEdge(PaletteEdge::left);
+    PalettePositionMenu menu(&model);
+    menu.popup(QPoint(20, 20));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const QImage image = menu.grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+
+    for (int i = 0; i < 4; ++i) {
+        const QRect row = menu.actionGeometry(menu.edgeActions()[i]);
+        const QColor background = image.pixelColor(row.right() - 2, row.center().y());
+        // The leading square of the row, where styles put checks and icons, inside the menu's frame.
+        const QRect lead(row.left() + 3, row.top() + 1, row.height() - 3, row.height() - 2);
+        QList<QPoint> ink;
+        for (int y = lead.top(); y <= lead.bottom(); ++y) {
+            for (int x = lead.left(); x <= lead.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                        + std::abs(pixel.blue() - background.blue()) > 150)
+                    ink.append(QPoint(x, y));
+            }
+        }
+        if (i != 2) {
+            QVERIFY2(ink.isEmpty(), qPrintable(menu.edgeActions()[i]->text()));
+            continue;
+        }
+        QVERIFY(ink.size() > 12);
+        QRect box(ink.first(), QSize(1, 1));
+        for (const QPoint &p : ink)
+            box |= QRect(p, QSize(1, 1));
+        const QPointF middle = QRectF(box).center();
+        int upperLeft = 0;
+        int upperRight = 0;
+        for (const QPoint &p : ink) {
+            if (p.y() + 0.5 < middle.y())
+                ++(p.x() + 0.5 < middle.x() ? upperLeft : upperRight);
+        }
+        QVERIFY2(upperLeft * 4 < upperRight, qPrintable(QStringLiteral("%1 %2").arg(upperLeft).arg(upperRight)));
+    }
 }
 
 void PalettePositionMenuTest::choosingMovesAndHides()

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "editor/EditorModel.h"
+#include "editor_window/CropControls.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/InstrumentView.h"
 #include "editor_window/ToolButton.h"
@@ -10,9 +11,13 @@
 #include "services/Settings.h"
 
 #include <QCursor>
+#include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(PaletteEdge)
@@ -70,6 +75,33 @@ struct Palette {
     QList<bool> shadowed;
 };
 
+// WCAG's relative luminance and contrast ratio.
+qreal luminance(const QColor &color)
+{
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+// How a light glyph or text in `area` reads on `ground`: the contrast of its ink at `quantile`
+// of its lightness. Text is judged by the cores of its strokes; a glyph by its lighter quarter,
+// so that a few bright corners cannot pass for a readable drawing.
+qreal inkContrast(const QImage &image, const QRect &area, const QColor &ground, qreal quantile)
+{
+    QList<qreal> ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const qreal l = luminance(image.pixelColor(x, y));
+            if (l > luminance(ground) * 1.5 + 0.01)
+                ink.append(l);
+        }
+    }
+    if (ink.size() < 8)
+        return 1;
+    std::sort(ink.begin(), ink.end());
+    const qreal lines = ink[qsizetype((ink.size() - 1) * quantile)];
+    return (lines + 0.05) / (luminance(ground) + 0.05);
+}
+
 } // namespace
 
 class ToolPaletteTest : public QObject {
@@ -89,6 +121,7 @@ private slots:
     void hiddenPaletteShowsNothing();
     void hidingEndsADragUnderWay();
     void editorDocksTheDraggedPaletteAtTheMouse();
+    void cropControlsReadOnTheGlass();
 };
 
 void ToolPaletteTest::layoutPerEdge_data()
@@ -306,6 +339,35 @@ void ToolPaletteTest::editorDocksTheDraggedPaletteAtTheMouse()
     settle();
     QTRY_VERIFY(palette->geometry().left() == 14);
     QVERIFY(palette->height() > palette->width());
+}
+
+// On the glass over a light capture, "Recortar" and the crop glyph read clearly: white text at
+// 4.5:1 on its brand fill, the glyph at 4.5:1 on the glass.
+void ToolPaletteTest::cropControlsReadOnTheGlass()
+{
+    Palette p;
+    QPalette light = p.window.palette();
+    light.setColor(QPalette::Window, QColor(0xF4, 0xF5, 0xF7));
+    p.window.setPalette(light);
+    p.window.setAutoFillBackground(true);
+    p.model->setTool(Tool::crop);
+    p.model->setCropRect(QRectF(10, 20, 100, 60));
+    settle();
+    CropControls *crop = p.palette->sections()->cropControls();
+    QVERIFY(crop->isVisible());
+    const QImage image = p.window.grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    const auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(&p.window, QPoint(0, 0)), w->size()); };
+
+    const QRect button = inWindow(crop->cropButton());
+    const QColor fill = image.pixelColor(button.left() + 5, button.center().y());
+    const qreal text = inkContrast(image, button.adjusted(4, 4, -4, -4), fill, 0.95);
+    QVERIFY2(text >= 4.5, qPrintable(QStringLiteral("Recortar on %1: %2").arg(fill.name()).arg(text)));
+
+    const QRect symbol = inWindow(crop->symbol());
+    const QColor glass = image.pixelColor(symbol.left() - 3, symbol.center().y());
+    const qreal glyph = inkContrast(image, symbol, glass, 0.75);
+    QVERIFY2(glyph >= 4.5, qPrintable(QStringLiteral("glyph on %1: %2").arg(glass.name()).arg(glyph)));
 }
 
 QTEST_MAIN(ToolPaletteTest)

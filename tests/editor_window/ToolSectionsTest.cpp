@@ -5,6 +5,7 @@
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
 #include "editor_window/ColorChooser.h"
+#include "editor_window/CompactPopUp.h"
 #include "editor_window/CropControls.h"
 #include "editor_window/Popover.h"
 #include "editor_window/StyleButtons.h"
@@ -12,10 +13,13 @@
 #include "editor_window/ToolSections.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -66,6 +70,7 @@ using Check = std::function<bool(const Annotation &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Tool)
+Q_DECLARE_METATYPE(BlurStyle)
 Q_DECLARE_METATYPE(AnnotationKind)
 Q_DECLARE_METATYPE(Press)
 Q_DECLARE_METATYPE(Check)
@@ -86,6 +91,8 @@ private slots:
     void cropReadoutIsTheCutThatWillBeMade_data();
     void cropReadoutIsTheCutThatWillBeMade();
     void layoutPerOrientation();
+    void blurMenuShowsTheWholeTitle_data();
+    void blurMenuShowsTheWholeTitle();
     void moreColoursOpensAndClosesTheChooser();
 };
 
@@ -379,6 +386,53 @@ void ToolSectionsTest::layoutPerOrientation()
         QCOMPARE(row.sections->swatches(), swatches);
         QCOMPARE(swatches[3]->x(), swatches[0]->x());
     }
+}
+
+void ToolSectionsTest::blurMenuShowsTheWholeTitle_data()
+{
+    QTest::addColumn<BlurStyle>("style");
+    QTest::newRow("Pixelar") << BlurStyle::pixelate;
+    QTest::newRow("Desenfocar") << BlurStyle::blur;
+}
+
+// In a column palette the 84-wide pop-up shows the chosen title in full, left of its chevron.
+void ToolSectionsTest::blurMenuShowsTheWholeTitle()
+{
+    QFETCH(BlurStyle, style);
+    Sections s(true);
+    s.model->setTool(Tool::blur);
+    s.model->setBlurStyle(style);
+    settle();
+    CompactPopUp *menu = s.sections->blurMenu();
+    QVERIFY(s.shows(menu));
+    QCOMPARE(menu->width(), 84);
+    QCOMPARE(menu->currentText(), title(style));
+
+    const QRectF room = menu->titleRect();
+    const QFont font = CompactPopUp::fittingFont(menu->font(), title(style), room.width());
+    QVERIFY(QFontMetricsF(font).horizontalAdvance(title(style)) <= room.width());
+    QVERIFY(font.pixelSize() >= 10);
+
+    // Ink: the title, then a gap, then the chevron near the right end.
+    const QImage image = menu->grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    const QColor face = image.pixelColor(3, image.height() / 2);
+    QList<int> columns;
+    for (int x = 2; x < image.width() - 2; ++x) {
+        for (int y = 3; y < image.height() - 3; ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - face.lightness()) > 80) {
+                columns.append(x);
+                break;
+            }
+        }
+    }
+    QVERIFY(!columns.isEmpty());
+    QVERIFY2(columns.last() > room.right(), "no chevron");
+    const auto lastTitleColumn = std::find_if(columns.cbegin(), columns.cend(), [&](int x) { return x > room.right(); });
+    QVERIFY(lastTitleColumn != columns.cbegin());
+    QVERIFY(*(lastTitleColumn - 1) < room.right());
+    QVERIFY(*(lastTitleColumn - 1) - columns.first() + 1 >= QFontMetricsF(font).horizontalAdvance(title(style)) - 3);
 }
 
 void ToolSectionsTest::moreColoursOpensAndClosesTheChooser()

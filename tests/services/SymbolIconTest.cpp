@@ -2,13 +2,16 @@
 
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
-int coveredPixels(const QImage &image)
+int coveredPixels(const QImage &image, const QRect &area = {})
 {
+    const QRect inside = area.isNull() ? image.rect() : area;
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
             count += qAlpha(image.pixel(x, y)) > 128;
     }
     return count;
@@ -26,6 +29,8 @@ private slots:
     void unknownNameHasNoIcon();
     void whiteDetailsOfColouredIconsAreCutOut();
     void successIsACheckInACircle();
+    void paletteToggleStatesDifferInShape();
+    void textRecognitionIsAViewfinder();
 };
 
 void SymbolIconTest::everyNameHasAThemeIcon_data()
@@ -83,6 +88,34 @@ void SymbolIconTest::successIsACheckInACircle()
             cut += qAlpha(shape.pixel(x, y)) < 64;
     }
     QVERIFY2(cut > 40, qPrintable(QString::number(cut)));
+}
+
+// The palette toggle's two states are two drawings, an outline and a solid palette, not one
+// drawing in two tints.
+void SymbolIconTest::paletteToggleStatesDifferInShape()
+{
+    const QImage outline = SymbolIcon::tinted(QStringLiteral("paintpalette"), QSize(16, 16), 2, Qt::black);
+    const QImage solid = SymbolIcon::tinted(QStringLiteral("paintpalette.fill"), QSize(16, 16), 2, Qt::black);
+    int differing = 0;
+    for (int y = 0; y < outline.height(); ++y) {
+        for (int x = 0; x < outline.width(); ++x)
+            differing += std::abs(qAlpha(outline.pixel(x, y)) - qAlpha(solid.pixel(x, y))) > 128;
+    }
+    QVERIFY2(differing > 200, qPrintable(QString::number(differing)));
+    QVERIFY(coveredPixels(solid) > coveredPixels(outline) * 3 / 2);
+}
+
+// "Copiar el texto de la imagen": lines of text inside the four corners of a viewfinder, with
+// the middle of each side open.
+void SymbolIconTest::textRecognitionIsAViewfinder()
+{
+    const QImage glyph = SymbolIcon::tinted(QStringLiteral("text.viewfinder"), QSize(16, 16), 2, Qt::black);
+    QCOMPARE(glyph.size(), QSize(32, 32));
+    for (const QRect corner : {QRect(2, 2, 6, 6), QRect(24, 2, 6, 6), QRect(2, 24, 6, 6), QRect(24, 24, 6, 6)})
+        QVERIFY2(coveredPixels(glyph, corner) > 6, qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+    for (const QRect side : {QRect(13, 0, 6, 5), QRect(0, 13, 5, 6), QRect(27, 13, 5, 6), QRect(13, 27, 6, 5)})
+        QCOMPARE(coveredPixels(glyph, side), 0);
+    QVERIFY(coveredPixels(glyph, QRect(10, 10, 12, 12)) > 20);
 }
 
 QTEST_MAIN(SymbolIconTest)

@@ -1,10 +1,12 @@
 #include "platform/xdg/XdgAutostart.h"
 
+#include "../services/Fifo.h"
 #include "../services/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,10 +50,13 @@ private slots:
     void execLineQuotesByTheDesktopEntryRules_data();
     void execLineQuotesByTheDesktopEntryRules();
     void oddPathRunsTheSameProgram();
+    void desktopLauncherStartsTheProgram_data();
+    void desktopLauncherStartsTheProgram();
     void enableThenDisable();
     void countsAsEnabledOnlyWhenItStartsUs_data();
     void countsAsEnabledOnlyWhenItStartsUs();
     void disableWithoutAFileSucceeds();
+    void fifoInItsPlaceIsNotEnabled();
     void readOnlyFolderFailsWithTheReason();
     void followsXdgConfigHome();
 
@@ -72,8 +77,10 @@ void XdgAutostartTest::execLineQuotesByTheDesktopEntryRules_data()
     QTest::newRow("plain") << "/usr/bin/vantrope" << "\"/usr/bin/vantrope\"";
     QTest::newRow("space") << "/opt/Mis apps/vantrope" << "\"/opt/Mis apps/vantrope\"";
     QTest::newRow("double quote") << "/opt/a\"b/vantrope" << "\"/opt/a\\\\\"b/vantrope\"";
-    QTest::newRow("percent") << "/opt/50%/vantrope" << "\"/opt/50%%/vantrope\"";
-    QTest::newRow("field code") << "/opt/%f/vantrope" << "\"/opt/%%f/vantrope\"";
+    // The program launchers look up must hold no "%": the path is the shell's argument.
+    const QString shell = QStringLiteral("/bin/sh -c \"exec \\\\\"\\\\$0\\\\\"\" ");
+    QTest::newRow("percent") << "/opt/50%/vantrope" << shell + "\"/opt/50%%/vantrope\"";
+    QTest::newRow("field code") << "/opt/%f/vantrope" << shell + "\"/opt/%%f/vantrope\"";
     QTest::newRow("dollar and backtick") << "/opt/$HOME`id`/v" << "\"/opt/\\\\$HOME\\\\`id\\\\`/v\"";
     QTest::newRow("backslash") << "/opt/a\\b/v" << "\"/opt/a\\\\\\\\b/v\"";
     QTest::newRow("line break") << "/opt/a\nb/v" << "\"/opt/a\\nb/v\"";
@@ -97,6 +104,35 @@ void XdgAutostartTest::oddPathRunsTheSameProgram()
     shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), shellCommand(XdgAutostart::execLine(program))});
     QVERIFY(shell.waitForFinished());
     QCOMPARE(shell.readAllStandardOutput(), QByteArray("soy-vantrope\n"));
+}
+
+void XdgAutostartTest::desktopLauncherStartsTheProgram_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::newRow("plain") << "Mis apps";
+    QTest::newRow("percent") << "50%f apps";
+}
+
+// GLib's launcher, with which GNOME and Xfce start the autostart entries.
+void XdgAutostartTest::desktopLauncherStartsTheProgram()
+{
+    QFETCH(QString, programFolder);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("GLib's gio is not installed");
+    const QString program = m_dir->filePath(programFolder + QStringLiteral("/vantrope"));
+    const QString ran = m_dir->filePath(QStringLiteral("ran"));
+    QVERIFY(QDir().mkpath(QFileInfo(program).absolutePath()));
+    put(program, "#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XdgAutostart autostart(program, folder());
+    QVERIFY(autostart.enable());
+
+    QProcess launcher;
+    launcher.start(gio, {QStringLiteral("launch"), autostart.filePath()});
+    QVERIFY(launcher.waitForFinished());
+    QCOMPARE(launcher.readAllStandardError(), QByteArray());
+    QTRY_VERIFY(QFile::exists(ran));
 }
 
 void XdgAutostartTest::enableThenDisable()
@@ -148,6 +184,16 @@ void XdgAutostartTest::disableWithoutAFileSucceeds()
     QString error = QStringLiteral("untouched");
     QVERIFY(autostart.disable(&error));
     QCOMPARE(error, QStringLiteral("untouched"));
+}
+
+void XdgAutostartTest::fifoInItsPlaceIsNotEnabled()
+{
+    XdgAutostart autostart(QStringLiteral("/usr/bin/vantrope"), folder());
+    QVERIFY(QDir().mkpath(folder()));
+    const Fifo fifo(autostart.filePath());
+    QVERIFY(fifo.made());
+    QVERIFY(!autostart.isEnabled());
+    QVERIFY(!fifo.wasWaitedOn());
 }
 
 void XdgAutostartTest::readOnlyFolderFailsWithTheReason()

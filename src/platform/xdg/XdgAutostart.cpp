@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 #include <QStringList>
@@ -108,13 +109,19 @@ QString XdgAutostart::filePath() const
 
 QString XdgAutostart::execLine(const QString& executable)
 {
-    return escapedValue(quotedArgument(executable));
+    if (!executable.contains(u'%'))
+        return escapedValue(quotedArgument(executable));
+    // Launchers look the program up before they undo the "%%" escape (GLib drops an entry whose
+    // program it cannot find), so such a path reaches the program as the shell's argument.
+    return escapedValue(QStringLiteral("/bin/sh -c ") + quotedArgument(QStringLiteral("exec \"$0\"")) + u' '
+                        + quotedArgument(executable));
 }
 
 bool XdgAutostart::isEnabled() const
 {
+    // Opening a FIFO in its place would wait for ever.
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const QHash<QString, QString> keys = entryKeys(file.read(largestFile));
     return keys.value(QStringLiteral("Exec")) == execLine(m_executable)

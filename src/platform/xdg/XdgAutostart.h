@@ -19,7 +19,8 @@ public:
 
     QString filePath() const;
     // The value of the file's Exec key: the executable quoted by the desktop-entry rules, so
-    // that spaces, quotes, "$", "%" and backslashes in its path run the same program.
+    // that spaces, quotes, "$", "%" and backslashes in its path run the same program; a path
+    // with "%" is started through /bin/sh.
     static QString execLine(const QString& executable);
 
 private:
