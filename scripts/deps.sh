@@ -8,7 +8,8 @@ build=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
   libxcb-xfixes0-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-ewmh-dev libxcb-icccm4-dev libtesseract-dev libcanberra-dev libasound2-dev x11proto-dev
   libpng-dev zlib1g-dev libheif-dev)
 run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng tesseract-ocr-spa
-  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop)
+  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop
+  qt6-translations-l10n)
 tests=(python3 xvfb xauth openbox xdotool xclip x11-xserver-utils x11-utils dbus-daemon dbus-x11 xcompmgr
   imagemagick fonts-dejavu-core trayer libglib2.0-bin)
 

@@ -3,6 +3,7 @@
 #include "document/PixelScale.h"
 #include "document/Renderer.h"
 #include "platform/file/AtomicFile.h"
+#include "platform/file/FileError.h"
 #include "services/HUD.h"
 #include "services/PngEncoder.h"
 #include "services/Settings.h"
@@ -120,7 +121,7 @@ bool makeFolder(const QString& folder, QString* error)
     if (!code)
         return true;
     if (error)
-        *error = QString::fromLocal8Bit(code.message());
+        *error = FileError::reason(code.value());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "document/Palette.h"
 #include "document/Renderer.h"
 #include "document/Shadow.h"
+#include "platform/file/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,9 +158,9 @@ bool writeIconset(const QString &path, QString *error)
         if (image.isNull()) {
             fail(QStringLiteral("no se pudo dibujar %1").arg(path));
         } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
+            fail(QStringLiteral("%1: %2").arg(path, FileError::reason(out)));
         } else if (!image.save(&out, "PNG") || !out.flush()) {
-            fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
+            fail(QStringLiteral("%1: %2").arg(path, FileError::reason(out)));
         }
     }
     if (error)

@@ -7,6 +7,7 @@
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/KeyNames.h"
+#include "shell/QtTranslation.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -70,6 +71,10 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
 
+    if (!QtTranslation::installSpanish(app))
+        complain(QStringLiteral("no se encuentra la traducción de Qt al español (paquete qt6-translations-l10n); "
+                                "sus diálogos saldrán en inglés"));
+    // Installed after Qt's, so its key names win.
     KeyNames keyNames;
     QApplication::installTranslator(&keyNames);
 
