@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Vantrope needs to build, run and test.
+# Installs the Debian packages Vantrope needs to build, run and test; with "run", only those
+# it needs to build and run (no test tools).
 # Installs only what is missing; does nothing when everything is there.
 set -euo pipefail
 
@@ -13,7 +14,8 @@ run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng te
 tests=(python3 xvfb xauth openbox xdotool xclip x11-xserver-utils x11-utils dbus-daemon dbus-x11 xcompmgr
   imagemagick fonts-dejavu-core trayer libglib2.0-bin)
 
-wanted=("${build[@]}" "${run[@]}" "${tests[@]}")
+wanted=("${build[@]}" "${run[@]}")
+[[ ${1:-} == run ]] || wanted+=("${tests[@]}")
 missing=()
 for pkg in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
@@ -23,7 +25,7 @@ done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "Missing packages: ${missing[*]}" >&2
-  echo "Run as root: sudo bash scripts/deps.sh" >&2
+  echo "Run as root: sudo bash scripts/deps.sh $*" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"
