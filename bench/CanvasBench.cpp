@@ -1,6 +1,7 @@
-// Repaint time of the editor canvas showing a 3840x2160 capture with 50 annotations at fit
-// zoom: after a change of the model, unchanged, and while a selected annotation is dragged (the
-// document changes every frame).
+// Repaint time of the editor canvas at the size the editor window gives it for a 1080p and a 4K
+// capture, with 50 annotations, plain and with the beautify frame: a whole frame after a change
+// everywhere, and the frames of a drag through the canvas's own pointer handling (a new arrow
+// being dragged out, a selected shape being moved), which repaint only what changed.
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
@@ -19,25 +21,26 @@
 
 namespace {
 
-constexpr double targetMs = 8;
 constexpr int frames = 60;
 
 // A busy desktop: bands of colour with some detail, as a screenshot has.
-QImage desktop()
+QImage desktop(QSize size)
 {
-    QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    QLinearGradient sky(0, 0, 3840, 2160);
+    QLinearGradient sky(0, 0, size.width(), size.height());
     sky.setColorAt(0, QColor("#1E3C72"));
     sky.setColorAt(1, QColor("#2A5298"));
     painter.fillRect(image.rect(), sky);
+    const qreal k = size.width() / 3840.0;
     for (int i = 0; i < 40; ++i)
-        painter.fillRect(QRect(80 + (i % 8) * 460, 120 + (i / 8) * 400, 420, 360), QColor::fromHsv(i * 9 % 360, 40, 240));
+        painter.fillRect(QRectF((80 + (i % 8) * 460) * k, (120 + (i / 8) * 400) * k, 420 * k, 360 * k),
+                         QColor::fromHsv(i * 9 % 360, 40, 240));
     painter.end();
     return image;
 }
 
-QList<Annotation> annotations()
+QList<Annotation> annotations(qreal k)
 {
     QList<Annotation> list;
     const QList<AnnotationKind> kinds{AnnotationKind::arrow,  AnnotationKind::rectangle, AnnotationKind::ellipse,
@@ -45,17 +48,17 @@ QList<Annotation> annotations()
                                       AnnotationKind::text,   AnnotationKind::step,      AnnotationKind::blur,
                                       AnnotationKind::arrow};
     for (int i = 0; i < 50; ++i) {
-        const QPointF start(200 + (i % 10) * 340, 200 + (i / 10) * 380);
-        Annotation a(kinds[i % kinds.size()], start, start + QPointF(260, 180), QColor("#FF3B30"), 8);
+        const QPointF start(QPointF(200 + (i % 10) * 340, 200 + (i / 10) * 380) * k);
+        Annotation a(kinds[i % kinds.size()], start, start + QPointF(260, 180) * k, QColor("#FF3B30"), 8 * k);
         a.number = i + 1;
-        a.fontSize = 64;
+        a.fontSize = 64 * k;
         if (a.kind == AnnotationKind::text) {
             a.text = QStringLiteral("Nota %1").arg(i);
             a.filled = i % 20 == 6;
         }
         if (a.kind == AnnotationKind::pen || a.kind == AnnotationKind::highlighter) {
-            for (int k = 0; k < 60; ++k)
-                a.points.append(start + QPointF(k * 4.5, 40 * std::sin(k / 6.0)));
+            for (int j = 0; j < 60; ++j)
+                a.points.append(start + QPointF(j * 4.5, 40 * std::sin(j / 6.0)) * k);
         }
         if (a.kind == AnnotationKind::blur)
             a.blurStyle = i % 2 ? BlurStyle::blur : BlurStyle::pixelate;
@@ -74,11 +77,72 @@ std::vector<double> timeFrames(QWidget &canvas, const std::function<void(int)> &
     return times;
 }
 
-void report(const char *what, const std::vector<double> &times)
+// The frames of a drag: each pointer move goes through the canvas's handlers and the event
+// loop paints what it asked for.
+std::vector<double> timeDrag(QWidget &canvas, QPointF from, QPointF by)
+{
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, from.toPoint());
+    QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 1; i <= frames; ++i) {
+        const QPoint at = (from + by * (qreal(i) / frames)).toPoint();
+        times.push_back(Timing::millisecondsOf([&] {
+            QTest::mouseMove(&canvas, at);
+            QCoreApplication::processEvents();
+        }));
+    }
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, (from + by).toPoint());
+    QCoreApplication::processEvents();
+    return times;
+}
+
+void report(const char *what, const std::vector<double> &times, double budget)
 {
     const double m = Timing::median(times);
-    std::printf("%-34s median %6.2f ms  worst %6.2f ms  (%.2fx the %.0f ms budget)\n", what, m,
-                *std::ranges::max_element(times), m / targetMs, targetMs);
+    std::printf("  %-32s median %6.2f ms  worst %6.2f ms  (%.2fx the %.1f ms budget)\n", what, m,
+                *std::ranges::max_element(times), m / budget, budget);
+}
+
+// One capture size, shown in the canvas the editor window gives it.
+void measure(QSize capture, QSize canvasSize)
+{
+    const qreal k = capture.width() / 3840.0;
+    EditorModel model(CaptureResult{desktop(capture), 1, std::nullopt});
+    for (const Annotation &a : annotations(k))
+        model.add(a);
+    CanvasView canvas(&model);
+    canvas.resize(canvasSize);
+    canvas.show();
+    while (!canvas.windowHandle() || !canvas.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    std::printf("capture %dx%d in a %dx%d canvas, 50 annotations, zoom %.1f %%, %d threads\n", capture.width(),
+                capture.height(), canvasSize.width(), canvasSize.height(), canvas.viewScale() * 100,
+                QThread::idealThreadCount());
+    for (const bool framed : {false, true}) {
+        BeautifySettings look;
+        look.enabled = framed;
+        model.setBeautify(look);
+        QCoreApplication::processEvents();
+        std::printf(" %s\n", framed ? "with the beautify frame" : "plain");
+        // Room taken from the canvas (the palette docked at another edge) lays the composition
+        // anew: everything is drawn.
+        const QMarginsF insets = canvas.insets();
+        report("whole frame after a relayout", timeFrames(canvas, [&](int i) {
+                   canvas.setInsets(insets + QMarginsF(0, 0, 0, 2 * (i % 2)));
+               }), 16);
+        canvas.setInsets(insets);
+        QCoreApplication::processEvents();
+        // A point of empty image between the annotations, and one on the first of them.
+        const QPointF empty = canvas.viewPoint(QPointF(3600, 2050) * k);
+        const QPointF onFirst = canvas.viewPoint(QPointF(200 + 130, 200 + 90) * k);
+        model.setTool(Tool::arrow);
+        report("dragging out an arrow", timeDrag(canvas, empty, QPointF(-400, -300) * k), 8);
+        model.undo();
+        model.setTool(Tool::select);
+        report("moving a shape", timeDrag(canvas, onFirst, QPointF(300, 200) * k), 8);
+        model.undo();
+    }
 }
 
 } // namespace
@@ -90,37 +154,8 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
-
-    EditorModel model(CaptureResult{desktop(), 2, std::nullopt});
-    for (const Annotation &a : annotations())
-        model.add(a);
-    CanvasView canvas(&model);
-    canvas.resize(1600, 1000);
-    canvas.show();
-    while (!canvas.windowHandle() || !canvas.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("canvas 1600x1000, capture 3840x2160 at pixel scale 2, 50 annotations, zoom %.1f %%, %d threads\n",
-                canvas.viewScale() * 200, QThread::idealThreadCount());
-
-    // Any change of the model makes the next frame draw everything again.
-    report("full frame after a change", timeFrames(canvas, [&](int) { model.setSelectedID(std::nullopt); }));
-    report("repaint of an unchanged frame", timeFrames(canvas, [](int) {}));
-
-    const QUuid dragged = model.doc().annotations[0].id;
-    model.setTool(Tool::select);
-    model.setSelectedID(dragged);
-    report("dragging the selection", timeFrames(canvas, [&](int i) {
-               model.updateWithoutUndo([&](Document &doc) { doc.annotations[0].offset(QPointF(i % 2 ? -6 : 6, 4)); });
-           }));
-
-    // With the beautify frame: the gradient, the frame's shadow (kept from frame to frame) and
-    // the rounded clip, drawn in the same bands.
-    BeautifySettings framed;
-    framed.enabled = true;
-    model.setBeautify(framed);
-    report("full frame, beautify frame on", timeFrames(canvas, [&](int) { model.setSelectedID(std::nullopt); }));
-    report("dragging, beautify frame on", timeFrames(canvas, [&](int i) {
-               model.updateWithoutUndo([&](Document &doc) { doc.annotations[0].offset(QPointF(i % 2 ? -6 : 6, 4)); });
-           }));
+    // The canvas of the editor window opened on each capture at its screen's size.
+    measure(QSize(1920, 1080), QSize(1805, 972));
+    measure(QSize(3840, 2160), QSize(3610, 1944));
     return 0;
 }

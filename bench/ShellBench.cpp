@@ -2,7 +2,9 @@
 // waits there. It starts its own X server with a window manager (openbox), an XEmbed tray host
 // (trayer) and a session bus, then launches the real program several times on fresh settings:
 // the time runs from the launch to the moment the tray item is embedded in the host; the memory
-// is read after ten idle seconds.
+// is read after ten idle seconds. Then it quits the program twenty times as a user does, by
+// Ctrl+Q in an editor with an arrow drawn on a 4K image and by "Salir de Vantrope" in the tray
+// menu, timed from the key to the process's end.
 #include "Timing.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -19,12 +23,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int launches = 5;
 constexpr int idleSeconds = 10;
+constexpr int quits = 20;
 
 QProcess *startProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
@@ -60,26 +66,75 @@ QByteArray windowClass(xcb_connection_t *c, xcb_window_t window)
     return value.left(value.indexOf('\0'));
 }
 
-// Whether a window of ours sits, mapped, inside a window other than the root: the
-// tray host has embedded the item.
-bool trayItemEmbedded(xcb_connection_t *c, xcb_window_t window, int depth = 0)
+std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributesOf(xcb_connection_t *c,
+                                                                                      xcb_window_t window)
+{
+    return {xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free};
+}
+
+// Where a window of ours sits, mapped, inside a window other than the root: the tray host has
+// embedded the item there.
+std::optional<QPoint> trayItem(xcb_connection_t *c, xcb_window_t window, int depth = 0)
 {
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
     if (!tree)
-        return false;
+        return std::nullopt;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         if (depth > 0 && windowClass(c, children[i]) == "vantrope") {
-            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                return true;
+            const auto attributes = attributesOf(c, children[i]);
+            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+                xcb_translate_coordinates_reply(
+                    c, xcb_translate_coordinates(c, children[i], tree->root, 0, 0), nullptr),
+                &std::free);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && place)
+                return QPoint(place->dst_x, place->dst_y);
         }
-        if (depth < 3 && trayItemEmbedded(c, children[i], depth + 1))
+        if (depth < 3)
+            if (const std::optional<QPoint> found = trayItem(c, children[i], depth + 1))
+                return found;
+    }
+    return std::nullopt;
+}
+
+// Whether a menu of ours is open: a mapped window of ours that bypasses the window manager.
+bool menuShown(xcb_connection_t *c, xcb_window_t root)
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const auto attributes = attributesOf(c, children[i]);
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && windowClass(c, children[i]) == "vantrope")
             return true;
     }
     return false;
+}
+
+void xdotool(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished();
+}
+
+// Waits up to ten seconds for `done`.
+template <typename Condition>
+bool waitFor(Condition done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // Resident and proportional set sizes in KiB (shared pages count in full in the first).
@@ -156,7 +211,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         QProcess *vantrope = startProcess(program, {}, own);
-        while (!trayItemEmbedded(c, root) && clock.elapsed() < 10000)
+        while (!trayItem(c, root) && clock.elapsed() < 10000)
             QThread::usleep(1000);
         starts.push_back(clock.nsecsElapsed() / 1e6);
         if (run == launches - 1) {
@@ -164,12 +219,63 @@ int main(int argc, char **argv)
             idle = memoryOf(vantrope->processId());
         }
         stop(vantrope);
-        while (trayItemEmbedded(c, root))
+        while (trayItem(c, root))
             QThread::msleep(10);
+    }
+
+    // Quitting, alternately from an editor and from the tray menu.
+    // Noise: as slow to encode as a busy screen.
+    const QString image = scratch.filePath(QStringLiteral("shot.png"));
+    QImage noise(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = seed = seed * 1664525u + 1013904223u;
+    }
+    noise.save(image, "png", 0);
+    std::vector<double> quitTimes;
+    for (int run = 0; run < quits; ++run) {
+        QProcessEnvironment own = environment;
+        own.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("home0/config")));
+        own.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("home0/data")));
+        const bool fromEditor = run % 2 == 0;
+        QProcess *vantrope =
+            startProcess(program, fromEditor ? QStringList{"--open", image} : QStringList{}, own);
+        std::optional<QPoint> item;
+        if (!waitFor([&] { return (item = trayItem(c, root)).has_value(); })) {
+            std::fprintf(stderr, "the tray item did not show\n");
+            return 1;
+        }
+        QElapsedTimer clock;
+        if (fromEditor) {
+            xdotool(environment, {"search", "--sync", "--pid", QString::number(vantrope->processId()), "--name", "shot",
+                                  "windowactivate", "--sync"});
+            xdotool(environment, {"mousemove", "800", "500", "mousedown", "1", "mousemove", "900", "560", "sleep",
+                                  "0.1", "mousemove", "1000", "620", "mouseup", "1", "sleep", "0.3"});
+            clock.start();
+            xdotool(environment, {"key", "ctrl+q"});
+        } else {
+            xdotool(environment, {"mousemove", QString::number(item->x() + 4), QString::number(item->y() + 4),
+                                  "click", "1"});
+            if (!waitFor([&] { return menuShown(c, root); })) {
+                std::fprintf(stderr, "the tray menu did not open\n");
+                return 1;
+            }
+            // The last item is the web site; above it, past the credit line, "Salir de Vantrope".
+            clock.start();
+            xdotool(environment, {"key", "Up", "Up", "Return"});
+        }
+        vantrope->waitForFinished(10000);
+        quitTimes.push_back(clock.nsecsElapsed() / 1e6);
+        delete vantrope;
+        waitFor([&] { return !trayItem(c, root); });
     }
     std::printf("  start to tray item shown   %7.1f ms median of %d (min %.1f, max %.1f)   target <= 300 ms\n",
                 Timing::median(starts), launches, *std::min_element(starts.begin(), starts.end()),
                 *std::max_element(starts.begin(), starts.end()));
+    std::printf("  quit (Ctrl+Q, Salir)       %7.1f ms median of %d (max %.1f)\n", Timing::median(quitTimes),
+                quits, *std::max_element(quitTimes.begin(), quitTimes.end()));
     std::printf("  resident after %d s idle    %7.1f MiB RSS, %.1f MiB PSS                 target <= 30 MiB\n",
                 idleSeconds, idle.first / 1024.0, idle.second / 1024.0);
 

@@ -7,10 +7,36 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 build=${VANTROPE_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build"
+
+# Configures and builds one build folder; cmake's progress shows only when configuring fails,
+# its warnings and errors always. Compiler warnings are errors here.
+build_in() {
+  local folder=$1 progress
+  shift
+  progress=$(cmake -S . -B "$folder" -G Ninja -DVANTROPE_WERROR=ON "$@") || {
+    printf '%s\n' "$progress" >&2
+    echo "test.sh: configuring $folder failed" >&2
+    exit 1
+  }
+  cmake --build "$folder" || {
+    echo "test.sh: building $folder failed; compiler warnings count as errors here (VANTROPE_WERROR)," \
+      "so a warning above fails it too" >&2
+    exit 1
+  }
+}
+build_in "$build"
 
 scratch=$(mktemp -d)
+# wait_until WHAT LOG COMMAND...: polls COMMAND for up to 5 s; when it never holds, shows LOG
+# and fails, naming WHAT.
+wait_until() {
+  local what=$1 log=$2
+  shift 2
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+  [[ -s $log ]] && cat "$log" >&2
+  echo "test.sh: $what did not start within 5 s" >&2
+  exit 1
+}
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
@@ -30,8 +56,7 @@ export XDG_SESSION_TYPE=x11
 # A 3200x1080 screen split into two monitors side by side: 1920x1080 and 1280x1024.
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3200x1080x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
-[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+wait_until Xvfb "$scratch/xvfb.log" test -s "$scratch/display"
 export DISPLAY=:$(head -n1 "$scratch/display")
 # The output goes to "left", so its automatic whole-screen monitor does not show up as a third one.
 output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
@@ -44,27 +69,32 @@ pids+=("$DBUS_SESSION_BUS_PID")
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 # Windows mapped while openbox is still starting may never be shown: wait until it manages.
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until openbox "$scratch/openbox.log" manages
 
 # A tray host (XEmbed) for the tray item.
 trayer --edge top --align right --widthtype request --height 24 --transparent false >"$scratch/trayer.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.05; done
+tray_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
+wait_until trayer "$scratch/trayer.log" tray_shown
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 
 # The end-to-end run of the program itself, when the whole suite runs.
 if [[ $# -eq 0 ]]; then
   bash scripts/selftest.sh "$build/src/vantrope" "$scratch/selftest"
+  python3 scripts/check-selftest-test.py "$scratch/selftest"
 fi
 
 # The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
 # folder of their own; VANTROPE_SKIP_SANITIZERS=1 leaves them out.
 if [[ -z ${VANTROPE_SKIP_SANITIZERS:-} ]]; then
   sanitized=${build}-sanitize
-  cmake -S . -B "$sanitized" -G Ninja -DVANTROPE_SANITIZE=ON >/dev/null
-  cmake --build "$sanitized"
-  UBSAN_OPTIONS=print_stacktrace=1 \
-    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
-    ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" "$@"
+  build_in "$sanitized" -DVANTROPE_SANITIZE=ON
+  export UBSAN_OPTIONS=print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+  ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" "$@"
+  if [[ $# -eq 0 ]]; then
+    bash scripts/selftest.sh "$sanitized/src/vantrope" "$scratch/selftest-sanitize"
+  fi
 fi

@@ -58,6 +58,12 @@ void recognize(const QImage &image, Completion completion)
     watcher->setFuture(QtConcurrent::run([image] { return recognizeSync(image); }));
 }
 
+void prepare()
+{
+    // Nobody waits for it: a recognition that comes first simply starts an engine of its own.
+    (void)QtConcurrent::run([] { TextRecognizer::prepare(recognitionLanguages); });
+}
+
 std::optional<QString> recognizeSync(const QImage &image)
 {
     const std::optional<QList<TextObservation>> observations =

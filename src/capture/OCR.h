@@ -19,6 +19,10 @@ using Completion = std::function<void(std::optional<QString>)>;
 // exactly once, on the GUI thread.
 void recognize(const QImage &image, Completion completion);
 
+// Returns at once and starts the recognition engine in the background, so that a recognition
+// soon after need not wait for it to load.
+void prepare();
+
 // Blocks the calling thread (any thread) for the whole recognition. The text trimmed, "" when the
 // image holds none, none only when the recognition itself fails.
 std::optional<QString> recognizeSync(const QImage &image);

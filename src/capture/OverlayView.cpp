@@ -44,12 +44,13 @@ void OverlayView::debugSimulate(const std::optional<QRectF> &selection, const QP
         m_dragCurrent = selection->bottomRight();
     }
     m_mouse = mouse;
+    m_mouseSimulated = true;
     update();
 }
 
 void OverlayView::forgetPointer()
 {
-    if (!m_mouse)
+    if (!m_mouse || m_mouseSimulated)
         return;
     m_mouse.reset();
     update();
@@ -70,6 +71,8 @@ void OverlayView::mousePressEvent(QMouseEvent *event)
 
 void OverlayView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_mouseSimulated)
+        return;
     if (event->buttons() & Qt::LeftButton)
         mouseDragged(event->position(), event->modifiers() & Qt::ShiftModifier);
     else if (event->buttons() == Qt::NoButton)
@@ -84,7 +87,8 @@ void OverlayView::mouseReleaseEvent(QMouseEvent *event)
 
 void OverlayView::enterEvent(QEnterEvent *event)
 {
-    mouseEntered(event->position());
+    if (!m_mouseSimulated)
+        mouseEntered(event->position());
 }
 
 void OverlayView::leaveEvent(QEvent *)

@@ -28,7 +28,7 @@ public:
     std::optional<QPointF> mouse() const { return m_mouse; }
 
     // Self-test hook: a drag from the selection's origin to its far corner (when given) and the
-    // pointer at `mouse`.
+    // pointer at `mouse`, held there: the real pointer no longer moves it.
     void debugSimulate(const std::optional<QRectF> &selection, const QPointF &mouse);
     // The pointer has left this view (for another one, or the screen).
     void forgetPointer();
@@ -67,4 +67,5 @@ private:
     std::optional<QPointF> m_dragStart;
     std::optional<QPointF> m_dragCurrent;
     std::optional<QPointF> m_mouse;
+    bool m_mouseSimulated = false;
 };

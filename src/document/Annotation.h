@@ -101,4 +101,7 @@ struct Annotation {
     void setCurveMidpoint(QPointF p);
     // Moves the whole annotation by `by`.
     void offset(QPointF by);
+
+    // Field by field; an image counts as the same only when it is the same image object.
+    bool sameAs(const Annotation &other) const;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CanvasScene.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -7,28 +9,20 @@
 
 #include <optional>
 
-struct Document;
-class EditorModel;
+class EffectCache;
 class QPainter;
-namespace Renderer {
-struct Overlay;
-}
 
 // Draws the canvas's composition through the renderer, in horizontal bands side by side on the
-// worker threads, and keeps the last whole frame while nothing of the canvas's own lies over the
-// document, so exposes and small repaints only copy it until the model changes.
+// worker threads, and keeps the frame: a later paint draws again only the part in which the
+// scene changed, so a drag costs the area it touches and exposes only copy.
 class CanvasFrameCache {
 public:
-    explicit CanvasFrameCache(EditorModel *model);
-
-    // The model changed: whatever paints next must not show the kept frame.
-    void invalidate() { ++m_modelVersion; }
+    explicit CanvasFrameCache(EffectCache &effects);
 
     // Paints the part of the composition that lies in `dirty` and `bounds` (view points). The
-    // composition is laid at `frame` and drawn `scale` view points per pixel; `keep` says
-    // whether the frame may be kept (nothing is drawn over the document).
+    // composition is laid at `frame` and drawn `scale` view points per pixel.
     void draw(QPainter &painter, const QRectF &frame, const QRectF &bounds, const QRect &dirty,
-              const Renderer::Overlay &overlay, qreal scale, bool keep);
+              const CanvasScene &scene, qreal scale);
 
 private:
     // One horizontal strip of the composition, in device pixels, and what was drawn into it.
@@ -36,22 +30,26 @@ private:
         QRect rect;
         QImage image;
     };
-    // What a kept frame was drawn from.
+    // Where a kept frame lies.
     struct FrameKey {
-        quint64 modelVersion;
+        QRectF frame;
         QRect area;
         qreal ratio;
         friend bool operator==(const FrameKey &, const FrameKey &) = default;
     };
 
-    QList<Band> renderBands(const QRect &area, const QRectF &frame, qreal ratio,
-                            const Renderer::Overlay &overlay, qreal scale);
-    bool prepareEffects(const Document &doc, const Renderer::Overlay &overlay);
+    // Brings the kept frame up to the scene.
+    void refresh(const FrameKey &key, const CanvasScene &scene, qreal scale);
+    // Draws the changed part (image points) again into the kept bands.
+    void patch(const QRectF &changed, const FrameKey &key, const CanvasScene &scene, qreal scale);
+    static QRect alongImageEdges(QRect patch, const FrameKey &key, const CanvasScene &scene, qreal scale);
+    QList<Band> renderBands(const QRect &area, const FrameKey &key, const CanvasScene &scene, qreal scale);
+    bool prepareEffects(const CanvasScene &scene);
     static Document reaching(const Document &doc, const QRectF &area, qreal pointScale);
 
-    EditorModel *m_model;
-    // Counts the model's changes.
-    quint64 m_modelVersion = 0;
+    EffectCache &m_effects;
     QList<Band> m_frame;
     std::optional<FrameKey> m_frameKey;
+    // What the kept frame shows.
+    CanvasScene m_scene;
 };

@@ -2,19 +2,19 @@
 
 #include "editor/CanvasTextSession.h"
 #include "editor/EditorModel.h"
+#include "platform/image/ImageFile.h"
+#include "services/HUD.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -22,13 +22,13 @@ namespace {
 // the captured screen.
 constexpr qreal cascadeStep = 24;
 
-// Only regular local files are read: a pipe or a device would block the editor.
-QStringList localFiles(const QMimeData &mime)
+// Only local files are read; a web address is no picture.
+QList<QUrl> localFiles(const QMimeData &mime)
 {
-    QStringList files;
+    QList<QUrl> files;
     for (const QUrl &url : mime.urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url.toLocalFile());
+        if (url.isLocalFile())
+            files.append(url);
     }
     return files;
 }
@@ -45,8 +45,8 @@ QStringList imageFormats(const QMimeData &mime)
     return formats;
 }
 
-// The first image the reader gives (the first page or frame). A corrupt file, or one larger
-// than the reader's allocation limit, gives nothing; some readers report such a file as read
+// The first image the reader gives (the first page or frame). A corrupt picture, or one larger
+// than the reader's allocation limit, gives nothing; some readers report such a picture as read
 // and hand back an empty image.
 std::optional<QImage> firstImage(QImageReader &reader)
 {
@@ -54,12 +54,6 @@ std::optional<QImage> firstImage(QImageReader &reader)
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     return image;
-}
-
-std::optional<QImage> imageFromFile(const QString &path)
-{
-    QImageReader reader(path);
-    return firstImage(reader);
 }
 
 // Image data on the clipboard or in a drag: encoded bytes, or a picture this process put there.
@@ -81,35 +75,15 @@ std::optional<QImage> imageFromData(const QMimeData &mime)
     return std::nullopt;
 }
 
-// Up to `limit` pictures: from the files when any of them is an image, else the image data.
-QList<QImage> readImages(const QMimeData *mime, qsizetype limit)
-{
-    QList<QImage> images;
-    if (!mime)
-        return images;
-    for (const QString &file : localFiles(*mime)) {
-        if (images.size() == limit)
-            return images;
-        if (std::optional<QImage> image = imageFromFile(file))
-            images.append(*image);
-    }
-    if (images.isEmpty()) {
-        if (std::optional<QImage> image = imageFromData(*mime))
-            images.append(*image);
-    }
-    return images;
-}
-
 // Whether a drag may bring a picture, judged from file headers and offered formats only: the
 // pictures are decoded once, at the drop.
 bool mayHoldImage(const QMimeData *mime)
 {
     if (!mime)
         return false;
-    const QStringList files = localFiles(*mime);
-    const bool imageFile = std::any_of(files.begin(), files.end(),
-                                       [](const QString &file) { return QImageReader(file).canRead(); });
-    return imageFile || !imageFormats(*mime).isEmpty() || mime->hasImage();
+    const QList<QUrl> files = localFiles(*mime);
+    return std::any_of(files.begin(), files.end(), ImageFile::mayRead) || !imageFormats(*mime).isEmpty()
+        || mime->hasImage();
 }
 
 } // namespace
@@ -120,21 +94,35 @@ QPointF CanvasView::visibleImageCenter() const
     return imagePoint(QPointF(width() * 0.5, (m_insets.top() + height() - m_insets.bottom()) * 0.5));
 }
 
-QList<QImage> CanvasView::images(const QMimeData *mime)
+void CanvasView::images(const QMimeData *mime, QObject *context, std::function<void(const QList<QImage> &)> answer)
 {
-    return readImages(mime, std::numeric_limits<qsizetype>::max());
+    const QList<QUrl> files = mime ? localFiles(*mime) : QList<QUrl>();
+    if (files.isEmpty()) {
+        const std::optional<QImage> image = mime ? imageFromData(*mime) : std::nullopt;
+        answer(image ? QList<QImage>{*image} : QList<QImage>());
+        return;
+    }
+    ImageFile::readLater(files, context, [answer = std::move(answer)](const QList<std::optional<ImageFile::Picture>> &pictures) {
+        QList<QImage> images;
+        for (const std::optional<ImageFile::Picture> &picture : pictures) {
+            if (picture)
+                images.append(picture->image);
+        }
+        answer(images);
+    });
 }
 
 void CanvasView::paste()
 {
     if (m_text->paste())
         return;
-    const QList<QImage> pasted = readImages(QGuiApplication::clipboard()->mimeData(), 1);
-    if (pasted.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    m_model->insertImage(pasted.first(), visibleImageCenter());
+    images(QGuiApplication::clipboard()->mimeData(), this, [this](const QList<QImage> &pasted) {
+        if (pasted.isEmpty()) {
+            QApplication::beep();
+            return;
+        }
+        m_model->insertImage(pasted.first(), visibleImageCenter());
+    });
 }
 
 void CanvasView::dragEnterEvent(QDragEnterEvent *event)
@@ -151,21 +139,27 @@ void CanvasView::dragEnterEvent(QDragEnterEvent *event)
 // selected.
 void CanvasView::dropEvent(QDropEvent *event)
 {
-    const QList<QImage> dropped = images(event->mimeData());
-    if (dropped.isEmpty()) {
+    if (!mayHoldImage(event->mimeData())) {
         event->ignore();
         return;
     }
     // As a click on the canvas does, the drop first ends the typing, so that the text is kept
     // and the last picture stays selected.
     commitText();
-    QPointF at = imagePoint(event->position());
-    const qreal step = cascadeStep * m_model->doc().pixelScale;
-    for (const QImage &image : dropped) {
-        m_model->insertImage(image, at);
-        at += QPointF(step, step);
-    }
-    setFocus(Qt::OtherFocusReason);
+    const QPointF at = imagePoint(event->position());
+    images(event->mimeData(), this, [this, at](const QList<QImage> &dropped) {
+        if (dropped.isEmpty()) {
+            HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
+            return;
+        }
+        const qreal step = cascadeStep * m_model->doc().pixelScale;
+        QPointF next = at;
+        for (const QImage &image : dropped) {
+            m_model->insertImage(image, next);
+            next += QPointF(step, step);
+        }
+        setFocus(Qt::OtherFocusReason);
+    });
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -30,7 +30,7 @@ CanvasView::CanvasView(EditorModel *model, QWidget *parent)
     , m_hover(new HoverInfo(this))
     , m_gesture(new CanvasGesture(model, this, this))
     , m_text(new CanvasTextSession(model, this, this))
-    , m_frame(model)
+    , m_frame(model->cache())
     , m_lastTool(model->tool())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -42,7 +42,6 @@ CanvasView::CanvasView(EditorModel *model, QWidget *parent)
     // The model announces every assignment; the redraw and the rest wait for the event loop,
     // so a burst of assignments costs one frame.
     connect(m_model, &EditorModel::changed, this, &CanvasView::modelChanged, Qt::QueuedConnection);
-    connect(m_model, &EditorModel::changed, this, [this] { m_frame.invalidate(); });
 }
 
 CanvasView::~CanvasView() = default;
@@ -111,7 +110,7 @@ void CanvasView::editExistingText(const Annotation &annotation)
 
 void CanvasView::modelChanged()
 {
-    update();
+    repaintChanges();
     updateCursor();
     // A new frame or image moves and scales the composition under the text being typed.
     m_text->layoutField();
@@ -166,6 +165,28 @@ Renderer::Overlay CanvasView::overlay() const
     return overlay;
 }
 
+CanvasScene CanvasView::scene() const
+{
+    return CanvasScene{m_model->doc(), m_model->beautify(), overlay()};
+}
+
+// Only the part of the view where the scene changed is sent to the screen again: on a large
+// canvas a whole frame per pointer move is more than the display can take.
+void CanvasView::repaintChanges()
+{
+    CanvasScene now = scene();
+    const std::optional<QRectF> changed = now.changedSince(m_requested);
+    m_requested = std::move(now);
+    if (!changed) {
+        update();
+        return;
+    }
+    if (changed->isEmpty())
+        return;
+    const QRectF view(viewPoint(changed->topLeft()), viewPoint(changed->bottomRight()));
+    update(view.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void CanvasView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -174,9 +195,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
     const qreal scale = viewScale();
     const QRectF frame(viewOrigin(), compositionSize() * scale);
     m_backdrop.draw(painter, frame, Draw::deviceScale(painter), m_model->beautify());
-    // The frame is kept only while nothing of the canvas's own lies over the document.
-    const bool keep = !m_gesture->draft() && !m_text->isActive() && !m_text->editingID();
-    m_frame.draw(painter, frame, QRectF(rect()), event->rect(), overlay(), scale, keep);
+    m_frame.draw(painter, frame, QRectF(rect()), event->rect(), scene(), scale);
     publishZoom();
 }
 
@@ -205,7 +224,7 @@ void CanvasView::press(QPointF at, int clickCount)
     setFocus(Qt::MouseFocusReason);
     commitText();
     m_gesture->press(at, clickCount);
-    update();
+    repaintChanges();
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)
@@ -231,7 +250,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
         m_gesture->drag(event->position(), event->modifiers());
-        update();
+        repaintChanges();
     }
     // Drags do not update the readout, and neither do moves over an inactive window.
     else if (event->buttons() == Qt::NoButton && isActiveWindow())
@@ -245,7 +264,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_gesture->release();
-    update();
+    repaintChanges();
 }
 
 void CanvasView::updateHover(QPointF viewPoint)

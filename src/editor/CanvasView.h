@@ -58,9 +58,10 @@ public:
 
     // The image point under the middle of the usable area, where a pasted picture goes.
     QPointF visibleImageCenter() const;
-    // The pictures of a clipboard or a drag: the first image of every readable local image
-    // file, or else its image data; possibly none.
-    static QList<QImage> images(const QMimeData *mime);
+    // The pictures of a clipboard or a drag, possibly none, handed to `answer` on the GUI thread
+    // unless `context` is gone by then: the first image of every readable local image file,
+    // decoded off the GUI thread, or, when it names no local file, its image data at once.
+    static void images(const QMimeData *mime, QObject *context, std::function<void(const QList<QImage> &)> answer);
     // Inserts the clipboard's picture at the visible centre, or beeps when it holds none.
     // While a text is being typed, the clipboard's text goes into it instead.
     void paste();
@@ -88,7 +89,8 @@ protected:
     // readout.
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    // Dragged image files and images are let in, and dropped they become image annotations.
+    // Dragged image files and images are let in, and dropped they become image annotations
+    // once decoded; a drop that brings none says so in a toast.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -99,6 +101,9 @@ private:
     QSizeF compositionSize() const;
     QRectF imageRect() const;
 
+    CanvasScene scene() const;
+    // Asks for a repaint of what changed since the last request.
+    void repaintChanges();
     void modelChanged();
     void updateCursor();
     void publishZoom();
@@ -116,6 +121,8 @@ private:
     CanvasGesture *m_gesture;
     CanvasTextSession *m_text;
     CanvasFrameCache m_frame;
+    // The scene as of the last repaint asked for.
+    CanvasScene m_requested;
     CanvasBackdrop m_backdrop;
 
     Tool m_lastTool;

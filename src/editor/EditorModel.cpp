@@ -32,20 +32,6 @@ QRect pixelsUnder(const QRectF& rect, QSize imageSize)
     return QRect(left, top, qCeil(r.right()) - left, qCeil(r.bottom()) - top);
 }
 
-// Field by field, so that a restyle that changes nothing records nothing. An image counts as
-// the same only when it is the same image object.
-bool sameAnnotation(const Annotation& a, const Annotation& b)
-{
-    const auto sameImage = [](const std::optional<QImage>& x, const std::optional<QImage>& y) {
-        return x.has_value() == y.has_value() && (!x || x->cacheKey() == y->cacheKey());
-    };
-    return a.id == b.id && a.kind == b.kind && a.start == b.start && a.end == b.end && a.points == b.points
-           && a.color == b.color && a.lineWidth == b.lineWidth && a.filled == b.filled && a.text == b.text
-           && a.fontSize == b.fontSize && a.number == b.number && a.blurStyle == b.blurStyle
-           && sameImage(a.image, b.image) && a.arrowStyle == b.arrowStyle && a.handwritten == b.handwritten
-           && a.control == b.control && a.pointer == b.pointer && a.boxWidth == b.boxWidth;
-}
-
 } // namespace
 
 EditorModel::EditorModel(const CaptureResult& shot, QObject* parent)
@@ -282,7 +268,7 @@ void EditorModel::restyleSelected(const AnnotationChange& change)
         return;
     Annotation restyled = doc_.annotations[index];
     change(restyled);
-    if (sameAnnotation(restyled, doc_.annotations[index]))
+    if (restyled.sameAs(doc_.annotations[index]))
         return;
     if (restyleStart_) {
         doc_.annotations[index] = std::move(restyled);
@@ -369,7 +355,7 @@ void EditorModel::endRestyle()
     // A gesture that wandered and came back, like a drag that ends on the width it began with,
     // leaves nothing to undo.
     const auto same = [](const QList<Annotation>& a, const QList<Annotation>& b) {
-        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameAnnotation);
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Annotation& x, const Annotation& y) { return x.sameAs(y); });
     };
     if (restyleChanged_ && !same(start.annotations, doc_.annotations))
         pushUndoCheckpoint(std::move(start));

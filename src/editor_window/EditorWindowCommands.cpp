@@ -91,27 +91,28 @@ void EditorWindowController::editorInsertImage()
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(insertFilter());
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Agregar"));
-    connect(dialog, &QFileDialog::filesSelected, this, &EditorWindowController::insertImageFiles);
+    connect(dialog, &QFileDialog::urlsSelected, this, &EditorWindowController::insertImageFiles);
     dialog->open();
 }
 
-void EditorWindowController::insertImageFiles(const QStringList &paths)
+void EditorWindowController::insertImageFiles(const QList<QUrl> &files)
 {
-    const qreal step = cascadeStep * m_model->doc().pixelScale;
-    QPointF center = m_canvas->visibleImageCenter();
-    bool unreadable = false;
-    for (const QString &path : paths) {
-        const std::optional<ImageFile::Picture> picture = ImageFile::read(path);
-        if (!picture) {
-            unreadable = true;
-            continue;
+    ImageFile::readLater(files, this, [this](const QList<std::optional<ImageFile::Picture>> &pictures) {
+        const qreal step = cascadeStep * m_model->doc().pixelScale;
+        QPointF center = m_canvas->visibleImageCenter();
+        bool unreadable = false;
+        for (const std::optional<ImageFile::Picture> &picture : pictures) {
+            if (!picture) {
+                unreadable = true;
+                continue;
+            }
+            m_model->insertImage(picture->image, center, picture->pixelScale());
+            center += QPointF(step, step);
         }
-        m_model->insertImage(picture->image, center, picture->pixelScale());
-        center += QPointF(step, step);
-    }
-    if (unreadable)
-        HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
-    m_canvas->setFocus();
+        if (unreadable)
+            HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
+        m_canvas->setFocus();
+    });
 }
 
 void EditorWindowController::pin()

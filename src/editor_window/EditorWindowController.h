@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -59,9 +59,9 @@ public:
     void quickSave();
     // Asks for image files and inserts them over the capture.
     void editorInsertImage();
-    // Inserts the pictures of the files, cascading from the visible centre; a file that cannot
-    // be read is skipped, and a toast says so.
-    void insertImageFiles(const QStringList &paths);
+    // Inserts the pictures of the files once they are decoded (off the GUI thread), cascading
+    // from the visible centre; a file that cannot be read is skipped, and a toast says so.
+    void insertImageFiles(const QList<QUrl> &files);
     void pin();
     // Recognises the capture's text in the background and copies it.
     void extractText();

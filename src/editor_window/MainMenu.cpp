@@ -132,7 +132,9 @@ void ApplicationActions::minimizeWindows()
     }
 }
 
-void ApplicationActions::quitApplication() { QCoreApplication::quit(); }
+// Not quit(): it first closes every window, and an annotated editor copies its image as it
+// closes, seconds of encoding at 4K for a clipboard that ends with the program.
+void ApplicationActions::quitApplication() { QCoreApplication::exit(0); }
 
 void setApplicationActions(ApplicationActions actions) { installed() = std::move(actions); }
 

@@ -21,6 +21,7 @@ struct ApplicationActions {
     std::function<void()> quit = [] { quitApplication(); };
 
     static void minimizeWindows();
+    // Ends the program at once: no window is closed first, so nothing runs its closing work.
     static void quitApplication();
 };
 

@@ -3,6 +3,7 @@
 #include "document/Palette.h"
 #include "editor_window/InstrumentView.h"
 #include "editor_window/LabelColor.h"
+#include "editor_window/LiftEffect.h"
 #include "editor_window/Motion.h"
 #include "editor_window/PalettePositionMenu.h"
 #include "editor_window/PaletteRule.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -26,6 +28,11 @@ constexpr Tool instrumentTools[] = {Tool::pen, Tool::highlighter, Tool::eraser};
 constexpr Tool shapeTools[] = {Tool::select, Tool::arrow, Tool::line,  Tool::rectangle, Tool::ellipse,
                                Tool::text,   Tool::step,  Tool::blur, Tool::crop};
 constexpr int springBackMs = 350;
+constexpr int transitionMs = 250;
+// While dragged the palette grows by 3 % and casts a shadow; it comes and goes from 96 %.
+constexpr qreal liftedScale = 1.03;
+constexpr qreal liftedShadowOpacity = 0.25;
+constexpr qreal transitionScale = 0.96;
 
 // The handle by which the palette is dragged: three dots across its short side.
 class Grip : public QWidget {
@@ -64,50 +71,11 @@ private:
     bool m_vertical = false;
 };
 
-// The shadow the palette casts while it is dragged: a sibling just below it in the stacking
-// order, larger than the palette by the shadow's reach. At rest it has no size. It is never
-// hidden and shown again: showing a child asks the window to lay its views out, which would
-// put the palette back at its edge in the middle of the drag.
-class DragShadow : public QWidget {
-public:
-    static constexpr int reach = 24;
-
-    explicit DragShadow(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("paletteDragShadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(QRect());
-    }
-
-    void follow(QWidget &palette)
-    {
-        setGeometry(palette.geometry().adjusted(-reach, -reach, reach, reach));
-        stackUnder(&palette);
-    }
-
-    void rest() { setGeometry(QRect()); }
-
-protected:
-    // Black at 25 % under the palette, 6 down, fading out over 16 points: rings of faint black,
-    // the outer ones covered by fewer of them.
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF shape = QRectF(rect()).adjusted(reach, reach, -reach, -reach).translated(0, 6);
-        constexpr int rings = 16;
-        const QColor ring(0, 0, 0, 255 - int(std::lround(255 * std::pow(0.75, 1.0 / rings))));
-        for (int i = rings; i >= 1; --i) {
-            QPainterPath path;
-            const qreal grow = i - 1;
-            path.addRoundedRect(shape.adjusted(-grow, -grow, grow, grow), ToolPalette::cornerRadius + grow,
-                                ToolPalette::cornerRadius + grow);
-            painter.fillPath(path, ring);
-        }
-    }
-};
+// The look part way through showing: `shown` 0 is faded out at 96 %, 1 is at rest.
+void lookWhileShowing(LiftEffect &lift, qreal shown)
+{
+    lift.setLook(transitionScale + (1 - transitionScale) * shown, shown, 0);
+}
 
 // Controls on the dark glass: light text, dark buttons and fields.
 QPalette glassPalette(QPalette palette)
@@ -161,15 +129,21 @@ ToolPalette::ToolPalette(EditorModel *model, std::function<void()> snapToMouse, 
     }
     m_sections = new ToolSections(model, isVertical(m_edge), this);
 
-    if (parent)
-        m_dragShadow = new DragShadow(parent);
+    m_lift = new LiftEffect(cornerRadius, this);
+    setGraphicsEffect(m_lift);
+    m_transition = new QVariantAnimation(this);
+    m_transition->setObjectName(QStringLiteral("paletteTransition"));
+    m_transition->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_transition, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { lookWhileShowing(*m_lift, value.toReal()); });
+    connect(m_transition, &QVariantAnimation::finished, this, &ToolPalette::endTransition);
 
     layOut();
+    m_shown = !model->toolbarHidden();
+    setVisible(m_shown);
     connect(model, &EditorModel::changed, this, &ToolPalette::sync, Qt::QueuedConnection);
     sync();
 }
-
-ToolPalette::~ToolPalette() { delete m_dragShadow; }
 
 // The same children in the layouts of the edge's orientation; only the layouts are made anew.
 void ToolPalette::layOut()
@@ -219,7 +193,7 @@ void ToolPalette::sync()
 {
     if (!m_model)
         return;
-    setVisible(!m_model->toolbarHidden());
+    setShown(!m_model->toolbarHidden());
     if (m_model->paletteEdge() != m_edge) {
         m_edge = m_model->paletteEdge();
         const bool vertical = isVertical(m_edge);
@@ -237,6 +211,39 @@ void ToolPalette::sync()
     }
     for (ToolButton *button : std::as_const(m_shapes))
         button->setSelected(button->tool() == tool);
+}
+
+// The palette fades in from 96 % as it is shown and out to 96 % as it is hidden; hiding ends a
+// drag under way, without docking.
+void ToolPalette::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!shown && isDragging())
+        cancelDrag();
+    const int duration = Motion::duration(transitionMs);
+    // Nobody sees a transition in a window that is not shown.
+    if (duration == 0 || !window()->isVisible()) {
+        m_transition->stop();
+        setVisible(shown);
+        return;
+    }
+    const qreal from = m_transition->state() == QAbstractAnimation::Running ? m_transition->currentValue().toReal()
+                                                                             : (shown ? 0.0 : 1.0);
+    m_transition->stop();
+    m_transition->setDuration(duration);
+    m_transition->setStartValue(from);
+    m_transition->setEndValue(shown ? 1.0 : 0.0);
+    lookWhileShowing(*m_lift, from);
+    show();
+    m_transition->start();
+}
+
+void ToolPalette::endTransition()
+{
+    setVisible(m_shown);
+    m_lift->setLook(1, 1, 0);
 }
 
 void ToolPalette::paintEvent(QPaintEvent *)
@@ -299,6 +306,8 @@ void ToolPalette::gripMoved(QPointF global)
     if (!m_dragging) {
         m_dragging = true;
         m_grip->setCursor(Qt::ClosedHandCursor);
+        m_transition->stop();
+        m_lift->setLook(liftedScale, 1, liftedShadowOpacity);
         raise();
     }
     m_dragOffset = moved.toPoint();
@@ -308,8 +317,6 @@ void ToolPalette::gripMoved(QPointF global)
 void ToolPalette::followDrag()
 {
     move(m_restPosition + m_dragOffset);
-    if (m_dragShadow)
-        static_cast<DragShadow *>(m_dragShadow.data())->follow(*this);
 }
 
 // The window may place its views again at any time (a hover readout that changes width is
@@ -329,19 +336,22 @@ void ToolPalette::endDrag()
     m_dragStart.reset();
     m_dragging = false;
     m_grip->setCursor(Qt::OpenHandCursor);
-    if (m_dragShadow)
-        static_cast<DragShadow *>(m_dragShadow.data())->rest();
+    m_lift->setLook(1, 1, 0);
 }
 
-// Hidden in the middle of a drag (Tab), the grip never gets the release: the drag ends here,
-// without docking, and the palette comes back at rest.
+// Hidden in the middle of a drag (Tab), the grip never gets the release: the drag ends without
+// docking, and the palette comes back at rest.
+void ToolPalette::cancelDrag()
+{
+    endDrag();
+    move(m_restPosition);
+}
+
 void ToolPalette::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!isDragging())
-        return;
-    endDrag();
-    move(m_restPosition);
+    if (isDragging())
+        cancelDrag();
 }
 
 // The window docks the palette where the mouse is; when that is the edge it had, the palette

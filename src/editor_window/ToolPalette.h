@@ -9,8 +9,10 @@
 #include <optional>
 
 class InstrumentView;
+class LiftEffect;
 class PaletteRule;
 class QBoxLayout;
+class QVariantAnimation;
 class ToolButton;
 class ToolSections;
 
@@ -25,13 +27,15 @@ public:
     // `snapToMouse` runs once at the end of every grip drag; the window docks the palette at
     // the edge nearest the mouse.
     ToolPalette(EditorModel *model, std::function<void()> snapToMouse, QWidget *parent = nullptr);
-    ~ToolPalette() override;
 
     QList<InstrumentView *> instruments() const { return m_instruments; }
     QList<ToolButton *> shapeButtons() const { return m_shapes; }
     ToolSections *sections() const { return m_sections; }
     QWidget *grip() const { return m_grip; }
     bool isDragging() const { return m_dragStart.has_value() && m_dragging; }
+    // How the palette is drawn: grown and shadowed while dragged, scaled and faded while it
+    // comes and goes.
+    LiftEffect *lift() const { return m_lift; }
 
     // A grip drag starts once the pointer has moved this far.
     static constexpr qreal dragThreshold = 10;
@@ -53,7 +57,10 @@ private:
     void gripMoved(QPointF global);
     void gripReleased();
     void endDrag();
+    void cancelDrag();
     void followDrag();
+    void setShown(bool shown);
+    void endTransition();
 
     QPointer<EditorModel> m_model;
     std::function<void()> m_snapToMouse;
@@ -70,6 +77,8 @@ private:
     QPoint m_restPosition;
     QPoint m_dragOffset;
     bool m_dragging = false;
-    // Beside the palette in its parent.
-    QPointer<QWidget> m_dragShadow;
+    LiftEffect *m_lift;
+    // The fade of showing and hiding, and whether the palette is (or is becoming) shown.
+    QVariantAnimation *m_transition;
+    bool m_shown = false;
 };

@@ -3,6 +3,7 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureOverlayController.h"
 #include "capture/ScreenCapture.h"
+#include "capture/WhenDone.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
@@ -20,6 +21,27 @@
 namespace {
 
 using Next = std::function<void()>;
+// One step of a sequence: it does its work, then calls `next` to go on, or `stop` to end the
+// sequence there.
+using Step = std::function<void(const Next &next, const Next &stop)>;
+
+// Runs the steps one after the other, each once the one before has gone on; then `done`.
+void runSteps(QList<Step> steps, const Next &done)
+{
+    if (steps.isEmpty()) {
+        done();
+        return;
+    }
+    const Step step = steps.takeFirst();
+    step([steps, done] { runSteps(steps, done); }, done);
+}
+
+Step delay(int milliseconds)
+{
+    return [milliseconds](const Next &next, const Next &) {
+        QTimer::singleShot(milliseconds, QCoreApplication::instance(), next);
+    };
+}
 
 bool hasFlag(const char *flag)
 {
@@ -27,38 +49,23 @@ bool hasFlag(const char *flag)
 }
 
 // An error as the log shows it: our own error cases by name, others by their message.
-QString describe(const std::exception_ptr &error)
+QString describe(const std::exception &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CaptureError &e) {
-        return e.which() == CaptureError::noDisplay ? QStringLiteral("noDisplay") : QStringLiteral("permissionDenied");
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown");
-    }
+    if (const auto *own = dynamic_cast<const CaptureError *>(&error))
+        return own->which() == CaptureError::noDisplay ? QStringLiteral("noDisplay") : QStringLiteral("permissionDenied");
+    return QString::fromUtf8(error.what());
 }
 
-// Continues on the GUI thread with the result, or with the error's description.
-template <typename T>
-void await(QFuture<T> future, std::function<void(const T &)> done, std::function<void(const QString &)> failed)
+// Continues with the result on the GUI thread; a failure writes `failure` and its description,
+// then goes on with `then`.
+template <typename T, typename Done>
+void await(const SelfTestRun &run, QFuture<T> future, Done done, const QString &failure, const Next &then)
 {
-    future.then(QCoreApplication::instance(), [done, failed](QFuture<T> finished) {
-        std::optional<T> result;
-        try {
-            result = finished.result();
-        } catch (...) {
-            failed(describe(std::current_exception()));
-            return;
-        }
-        done(*result);
-    });
-}
-
-void after(int milliseconds, Next next)
-{
-    QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(next));
+    whenDone(std::move(future), QCoreApplication::instance(), std::move(done),
+             [run, failure, then](const std::exception &error) {
+                 run.note(failure + describe(error));
+                 then();
+             });
 }
 
 // A window's frame in logical pixels of the screen it is on.
@@ -86,49 +93,36 @@ QString rectangleText(QRectF r)
              SelfTestLog::scale(r.height()));
 }
 
-void ownWindowFailed(const SelfTestRun &run, const QString &error)
-{
-    run.note(QStringLiteral("FALLO capturando ventanas propias: ") + error);
-}
+const QString ownWindowFailure = QStringLiteral("FALLO capturando ventanas propias: ");
 
-// Captures kept[i] and then the ones after it; the first failure ends the series.
-void captureOwnFrom(const SelfTestRun &run, const QList<WindowInfo> &kept, qsizetype i, Next next)
+Step captureOwnWindow(const SelfTestRun &run, const WindowInfo &window, qsizetype i)
 {
-    if (i == kept.size()) {
-        next();
-        return;
-    }
-    const QRectF frame = points(kept[i]);
-    await<CaptureResult>(
-        ScreenCapture::capture(kept[i]),
-        [run, kept, i, frame, next](const CaptureResult &shot) {
+    return [run, window, i](const Next &next, const Next &stop) {
+        const QRectF frame = points(window);
+        const auto captured = [run, frame, i, next](const CaptureResult &shot) {
             const QString name =
                 frame.width() > 500 ? QStringLiteral("window-editor.png") : QStringLiteral("window-%1.png").arg(i);
             Exporter::write(shot.image, shot.pixelScale, run.path(name));
             run.note(QStringLiteral("Ventana propia %1: %2").arg(name, SelfTestLog::size(frame.size())));
-            captureOwnFrom(run, kept, i + 1, next);
-        },
-        [run, next](const QString &error) {
-            ownWindowFailed(run, error);
             next();
-        });
+        };
+        await(run, ScreenCapture::capture(window), captured, ownWindowFailure, stop);
+    };
 }
 
-void captureOwnWindows(const SelfTestRun &run, Next next)
+// Our windows wider than 100 points, one after the other; the first failure ends the series.
+void captureOwnWindows(const SelfTestRun &run, const Next &next)
 {
-    await<ShareableContent>(
-        ScreenCapture::shareableContent(),
-        [run, next](const ShareableContent &content) {
-            QList<WindowInfo> kept;
-            for (const WindowInfo &window : ownWindows(content))
-                if (points(window).width() > 100)
-                    kept.append(window);
-            captureOwnFrom(run, kept, 0, next);
-        },
-        [run, next](const QString &error) {
-            ownWindowFailed(run, error);
-            next();
-        });
+    const auto listed = [run, next](const ShareableContent &content) {
+        QList<Step> captures;
+        for (const WindowInfo &window : ownWindows(content))
+            if (points(window).width() > 100)
+                captures.append(captureOwnWindow(run, window, captures.size()));
+        if (captures.isEmpty())
+            run.note(ownWindowFailure + QStringLiteral("ninguna de más de 100 puntos"));
+        runSteps(captures, next);
+    };
+    await(run, ScreenCapture::shareableContent(), listed, ownWindowFailure, next);
 }
 
 // The canvas insets the editor has laid out, each "-" once the editor has gone.
@@ -142,168 +136,175 @@ QString insets(const SelfTestRun &run)
         .arg(inset(&QMarginsF::left), inset(&QMarginsF::right), inset(&QMarginsF::top), inset(&QMarginsF::bottom));
 }
 
-// Docks the editor's palette at edges[i], waits for the relayout, captures the window, then
-// goes on with the next edge; an edge whose capture fails is passed over without a line.
-void paletteFrom(const SelfTestRun &run, quint32 windowId, qsizetype i, Next next)
+Step dock(const SelfTestRun &run, PaletteEdge edge)
 {
-    static const QList<PaletteEdge> edges = {PaletteEdge::left, PaletteEdge::top, PaletteEdge::right,
-                                             PaletteEdge::bottom};
-    if (i == edges.size() || !run.editor) {
-        next();
-        return;
-    }
-    const PaletteEdge edge = edges[i];
-    run.editor->model()->setPaletteEdge(edge);
-    const Next nextEdge = [run, windowId, i, next] { paletteFrom(run, windowId, i + 1, next); };
-    const auto skip = [nextEdge](const QString &) { nextEdge(); };
-    after(700, [run, windowId, edge, nextEdge, skip] {
-        await<ShareableContent>(
-            ScreenCapture::shareableContent(),
-            [run, windowId, edge, nextEdge, skip](const ShareableContent &content) {
-                const auto window = std::ranges::find(content.windows, windowId, &WindowInfo::id);
-                if (window == content.windows.end()) {
-                    nextEdge();
-                    return;
-                }
-                await<CaptureResult>(
-                    ScreenCapture::capture(*window),
-                    [run, edge, nextEdge](const CaptureResult &shot) {
-                        Exporter::write(shot.image, shot.pixelScale,
-                                        run.path(QStringLiteral("editor-%1.png").arg(rawValue(edge))));
-                        run.note(QStringLiteral("Paleta %1: canvas insets %2").arg(title(edge), insets(run)));
-                        nextEdge();
-                    },
-                    skip);
-            },
-            skip);
-    });
-}
-
-void dockPaletteAtEachEdge(const SelfTestRun &run, Next next)
-{
-    const QWidget *window = run.editor ? run.editor->window() : nullptr;
-    if (!window || !window->windowHandle()) {
-        next();
-        return;
-    }
-    paletteFrom(run, quint32(window->windowHandle()->winId()), 0, next);
-}
-
-void captureChecks(const SelfTestRun &run, Next next)
-{
-    const auto failed = [run, next](const QString &error) {
-        run.note(QStringLiteral("FALLO captura: ") + error);
-        next();
-    };
-    await<CaptureResult>(
-        ScreenCapture::captureDisplayUnderMouse(),
-        [run, next, failed](const CaptureResult &full) {
-            Exporter::write(full.image, full.pixelScale, run.path(QStringLiteral("capture-full.png")));
-            run.note(QStringLiteral("Captura de pantalla completa: %1 @%2x")
-                         .arg(SelfTestLog::size(full.image.size()), SelfTestLog::scale(full.pixelScale)));
-            await<FrozenScreens>(
-                ScreenCapture::freezeAllDisplays(),
-                [run, next, failed](const FrozenScreens &frozen) {
-                    run.note(QStringLiteral("Pantallas congeladas: %1; ventanas detectadas: %2")
-                                 .arg(frozen.displays.size())
-                                 .arg(frozen.windows.size()));
-                    const auto wide = std::ranges::find_if(frozen.windows, [](const WindowCandidate &candidate) {
-                        return candidate.frame.width() > 200;
-                    });
-                    if (wide == frozen.windows.end()) {
-                        next();
-                        return;
-                    }
-                    const QString title = wide->title;
-                    await<CaptureResult>(
-                        ScreenCapture::capture(wide->window),
-                        [run, next, title](const CaptureResult &shot) {
-                            Exporter::write(shot.image, shot.pixelScale, run.path(QStringLiteral("capture-window.png")));
-                            run.note(QStringLiteral("Captura de ventana «%1»: %2")
-                                         .arg(title, SelfTestLog::size(shot.image.size())));
-                            next();
-                        },
-                        failed);
-                },
-                failed);
-        },
-        failed);
-}
-
-// Shows the overlay in one mode over the sample, captures its window, and always finishes it.
-void previewMode(const SelfTestRun &run, const FrozenScreens &frozen, OverlayMode mode, Next next, Next stop)
-{
-    const QRectF screen = frozen.displays.constFirst().screen->geometry();
-    auto overlay = std::make_shared<QPointer<CaptureOverlayController>>(
-        new CaptureOverlayController(mode, frozen, [](const OverlayOutcome &) {}));
-    (*overlay)->show();
-    const qreal w = screen.width(), h = screen.height();
-    const std::optional<QRectF> selection =
-        mode == OverlayMode::area ? std::optional(QRectF(0.08 * w, 0.2 * h, 0.5 * w, 0.25 * h)) : std::nullopt;
-    (*overlay)->debugSimulate(selection, QPointF(0.58 * w, 0.45 * h));
-
-    const auto end = [overlay](Next then) {
-        if (*overlay) {
-            (*overlay)->finish(OverlayOutcome::cancelled());
-            (*overlay)->deleteLater();
+    return [run, edge](const Next &next, const Next &stop) {
+        if (!run.editor) {
+            run.note(QStringLiteral("FALLO paleta: el editor se cerró"));
+            stop();
+            return;
         }
-        then();
+        run.editor->model()->setPaletteEdge(edge);
+        next();
     };
-    const auto failed = [run, end, stop](const QString &error) {
-        run.note(QStringLiteral("FALLO superposición: ") + error);
-        end(stop);
-    };
-    after(600, [run, mode, w, end, failed, next] {
-        await<ShareableContent>(
-            ScreenCapture::shareableContent(),
-            [run, mode, w, end, failed, next](const ShareableContent &content) {
-                const QList<WindowInfo> own = ownWindows(content);
-                const auto panel = std::ranges::find_if(own, [w](const WindowInfo &window) {
-                    return window.layer > 0 && points(window).width() >= w - 1;
-                });
-                if (panel == own.end()) {
-                    QStringList listed;
-                    for (const WindowInfo &window : own)
-                        listed.append(QStringLiteral("%1 L%2 %3").arg(window.id).arg(window.layer).arg(rectangleText(points(window))));
-                    run.note(QStringLiteral("No se encontró la ventana de superposición: ") + listed.join(QStringLiteral("; ")));
-                    end(next);
-                    return;
-                }
-                await<CaptureResult>(
-                    ScreenCapture::capture(*panel),
-                    [run, mode, end, next](const CaptureResult &shot) {
-                        Exporter::write(shot.image, shot.pixelScale,
-                                        run.path(QStringLiteral("overlay-%1.png").arg(rawValue(mode))));
-                        run.note(QStringLiteral("Superposición %1 capturada").arg(rawValue(mode)));
-                        end(next);
-                    },
-                    failed);
-            },
-            failed);
-    });
 }
 
-void previewOverlay(const SelfTestRun &run, Next next)
+// Captures the editor's window with the palette at `edge`; a failure is noted and the next
+// edge follows.
+Step captureDocked(const SelfTestRun &run, quint32 windowId, PaletteEdge edge)
 {
-    await<ShareableContent>(
-        ScreenCapture::shareableContent(),
-        [run, next](const ShareableContent &content) {
-            QScreen *main = QGuiApplication::primaryScreen();
-            const auto display = main ? std::ranges::find(content.displays, main->name(), &DisplayInfo::name)
-                                      : content.displays.end();
-            if (display == content.displays.end()) {
+    return [run, windowId, edge](const Next &next, const Next &) {
+        const QString failure = QStringLiteral("FALLO paleta %1: ").arg(title(edge));
+        const auto captured = [run, edge, next](const CaptureResult &shot) {
+            Exporter::write(shot.image, shot.pixelScale, run.path(QStringLiteral("editor-%1.png").arg(rawValue(edge))));
+            run.note(QStringLiteral("Paleta %1: canvas insets %2").arg(title(edge), insets(run)));
+            next();
+        };
+        const auto listed = [run, windowId, failure, captured, next](const ShareableContent &content) {
+            const auto window = std::ranges::find(content.windows, windowId, &WindowInfo::id);
+            if (window == content.windows.end()) {
+                run.note(failure + QStringLiteral("la ventana del editor no está en pantalla"));
                 next();
                 return;
             }
-            FrozenScreens frozen;
-            frozen.displays.append(FrozenDisplay{main, *display, run.sample, qreal(run.sample.width()) / main->geometry().width()});
-            previewMode(run, frozen, OverlayMode::area,
-                        [run, frozen, next] { previewMode(run, frozen, OverlayMode::color, next, next); }, next);
-        },
-        [run, next](const QString &error) {
-            run.note(QStringLiteral("FALLO superposición: ") + error);
+            await(run, ScreenCapture::capture(*window), captured, failure, next);
+        };
+        await(run, ScreenCapture::shareableContent(), listed, failure, next);
+    };
+}
+
+// Docks the editor's palette at each edge in turn, waits for the relayout, captures the window.
+void dockPaletteAtEachEdge(const SelfTestRun &run, const Next &next)
+{
+    const QWidget *window = run.editor ? run.editor->window() : nullptr;
+    if (!window || !window->windowHandle()) {
+        run.note(QStringLiteral("FALLO paleta: no hay ventana del editor"));
+        next();
+        return;
+    }
+    const auto windowId = quint32(window->windowHandle()->winId());
+    QList<Step> steps;
+    for (PaletteEdge edge : {PaletteEdge::left, PaletteEdge::top, PaletteEdge::right, PaletteEdge::bottom})
+        steps << dock(run, edge) << delay(700) << captureDocked(run, windowId, edge);
+    runSteps(steps, next);
+}
+
+// The display under the pointer, the freeze of every display, then another application's window.
+void captureChecks(const SelfTestRun &run, const Next &done)
+{
+    const QString failure = QStringLiteral("FALLO captura: ");
+    const auto frozen = std::make_shared<FrozenScreens>();
+    const Step full = [run, failure](const Next &next, const Next &stop) {
+        const auto captured = [run, next](const CaptureResult &shot) {
+            Exporter::write(shot.image, shot.pixelScale, run.path(QStringLiteral("capture-full.png")));
+            run.note(QStringLiteral("Captura de pantalla completa: %1 @%2x")
+                         .arg(SelfTestLog::size(shot.image.size()), SelfTestLog::scale(shot.pixelScale)));
             next();
+        };
+        await(run, ScreenCapture::captureDisplayUnderMouse(), captured, failure, stop);
+    };
+    const Step freeze = [run, failure, frozen](const Next &next, const Next &stop) {
+        const auto held = [run, frozen, next](const FrozenScreens &screens) {
+            *frozen = screens;
+            run.note(QStringLiteral("Pantallas congeladas: %1; ventanas detectadas: %2")
+                         .arg(screens.displays.size())
+                         .arg(screens.windows.size()));
+            next();
+        };
+        await(run, ScreenCapture::freezeAllDisplays(), held, failure, stop);
+    };
+    const Step window = [run, failure, frozen](const Next &next, const Next &stop) {
+        const auto wide = std::ranges::find_if(
+            frozen->windows, [](const WindowCandidate &candidate) { return candidate.frame.width() > 200; });
+        if (wide == frozen->windows.end()) {
+            run.note(failure + QStringLiteral("ninguna ventana de más de 200 puntos"));
+            next();
+            return;
+        }
+        const auto captured = [run, title = wide->title, next](const CaptureResult &shot) {
+            Exporter::write(shot.image, shot.pixelScale, run.path(QStringLiteral("capture-window.png")));
+            run.note(QStringLiteral("Captura de ventana «%1»: %2").arg(title, SelfTestLog::size(shot.image.size())));
+            next();
+        };
+        await(run, ScreenCapture::capture(wide->window), captured, failure, stop);
+    };
+    runSteps({full, freeze, window}, done);
+}
+
+const QString overlayFailure = QStringLiteral("FALLO superposición: ");
+
+// Finds the overlay's panel among our windows and captures it; not found is noted and the
+// preview goes on, a failure ends it.
+void captureOverlay(const SelfTestRun &run, OverlayMode mode, qreal screenWidth, const Next &next, const Next &stop)
+{
+    const auto captured = [run, mode, next](const CaptureResult &shot) {
+        Exporter::write(shot.image, shot.pixelScale, run.path(QStringLiteral("overlay-%1.png").arg(rawValue(mode))));
+        run.note(QStringLiteral("Superposición %1 capturada").arg(rawValue(mode)));
+        next();
+    };
+    const auto listed = [run, screenWidth, captured, next, stop](const ShareableContent &content) {
+        const QList<WindowInfo> own = ownWindows(content);
+        const auto panel = std::ranges::find_if(own, [screenWidth](const WindowInfo &window) {
+            return window.layer > 0 && points(window).width() >= screenWidth - 1;
         });
+        if (panel == own.end()) {
+            QStringList listed;
+            for (const WindowInfo &window : own)
+                listed.append(QStringLiteral("%1 L%2 %3").arg(window.id).arg(window.layer).arg(rectangleText(points(window))));
+            run.note(QStringLiteral("No se encontró la ventana de superposición: ") + listed.join(QStringLiteral("; ")));
+            next();
+            return;
+        }
+        await(run, ScreenCapture::capture(*panel), captured, overlayFailure, stop);
+    };
+    await(run, ScreenCapture::shareableContent(), listed, overlayFailure, stop);
+}
+
+// The overlay of one mode over the sample: shown with a simulated selection and pointer, given
+// time to draw, captured, and finished whatever happened.
+Step previewMode(const SelfTestRun &run, const FrozenScreens &frozen, OverlayMode mode)
+{
+    return [run, frozen, mode](const Next &next, const Next &stop) {
+        const QRectF screen = frozen.displays.constFirst().screen->geometry();
+        const qreal w = screen.width(), h = screen.height();
+        const QPointer<CaptureOverlayController> overlay =
+            new CaptureOverlayController(mode, frozen, [](const OverlayOutcome &) {});
+        overlay->show();
+        const std::optional<QRectF> selection =
+            mode == OverlayMode::area ? std::optional(QRectF(0.08 * w, 0.2 * h, 0.5 * w, 0.25 * h)) : std::nullopt;
+        overlay->debugSimulate(selection, QPointF(0.58 * w, 0.45 * h));
+
+        const auto ended = [overlay](const Next &then) -> Next {
+            return [overlay, then] {
+                if (overlay) {
+                    overlay->finish(OverlayOutcome::cancelled());
+                    overlay->deleteLater();
+                }
+                then();
+            };
+        };
+        QTimer::singleShot(600, QCoreApplication::instance(), [run, mode, w, next = ended(next), stop = ended(stop)] {
+            captureOverlay(run, mode, w, next, stop);
+        });
+    };
+}
+
+void previewOverlay(const SelfTestRun &run, const Next &next)
+{
+    const auto listed = [run, next](const ShareableContent &content) {
+        QScreen *main = QGuiApplication::primaryScreen();
+        const auto display =
+            main ? std::ranges::find(content.displays, main->name(), &DisplayInfo::name) : content.displays.end();
+        if (display == content.displays.end()) {
+            run.note(overlayFailure + QStringLiteral("no hay pantalla principal"));
+            next();
+            return;
+        }
+        FrozenScreens frozen;
+        frozen.displays.append(FrozenDisplay{main, *display, run.sample, qreal(run.sample.width()) / main->geometry().width()});
+        runSteps({previewMode(run, frozen, OverlayMode::area), previewMode(run, frozen, OverlayMode::color)}, next);
+    };
+    await(run, ScreenCapture::shareableContent(), listed, overlayFailure, next);
 }
 
 void finish(const SelfTestRun &run)
@@ -321,19 +322,15 @@ void runLiveChecks(const SelfTestRun &run)
 {
     const bool permitted = ScreenCapture::hasPermission();
     run.note(QStringLiteral("Permiso de Grabación de pantalla: ") + SelfTestLog::boolean(permitted));
-    const Next overlayThenFinish = [run] {
-        if (hasFlag("--overlay"))
-            previewOverlay(run, [run] { finish(run); });
-        else
-            finish(run);
+    const auto stage = [run](void (*check)(const SelfTestRun &, const Next &)) -> Step {
+        return [run, check](const Next &next, const Next &) { check(run, next); };
     };
-    if (!permitted) {
-        overlayThenFinish();
-        return;
-    }
-    captureOwnWindows(run, [run, overlayThenFinish] {
-        dockPaletteAtEachEdge(run, [run, overlayThenFinish] { captureChecks(run, overlayThenFinish); });
-    });
+    QList<Step> steps;
+    if (permitted)
+        steps << stage(captureOwnWindows) << stage(dockPaletteAtEachEdge) << stage(captureChecks);
+    if (hasFlag("--overlay"))
+        steps << stage(previewOverlay);
+    runSteps(steps, [run] { finish(run); });
 }
 
 } // namespace SelfTest

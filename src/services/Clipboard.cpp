@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
@@ -17,11 +18,14 @@ const QString tiffType = QStringLiteral("image/tiff");
 
 // An image on the clipboard: its PNG, made before the copy, and a TIFF made only when a program
 // asks for one. Few do, and encoding a screen's TIFF takes about as long as its PNG, which the
-// user would otherwise wait for after every capture.
+// user would otherwise wait for after every capture. The TIFF is made from the PNG, back in the
+// image's own format and colour space: the pixels themselves, many times larger than their PNG,
+// would stay in memory for as long as the copy is offered.
 class ImageMimeData final : public QMimeData {
 public:
     ImageMimeData(const QImage& image, qreal pixelScale, const QByteArray& png)
-        : m_image(image)
+        : m_format(image.format())
+        , m_colorSpace(image.colorSpace())
         , m_pixelScale(pixelScale)
         , m_png(png)
     {
@@ -42,14 +46,17 @@ protected:
             QBuffer buffer(&tiff);
             buffer.open(QIODevice::WriteOnly);
             // One that cannot be written offers no TIFF bytes; the PNG still pastes.
-            const QImage tagged = Exporter::withResolution(m_image, m_pixelScale);
+            QImage image = QImage::fromData(m_png, "png").convertToFormat(m_format);
+            image.setColorSpace(m_colorSpace);
+            const QImage tagged = Exporter::withResolution(image, m_pixelScale);
             m_tiff = QImageWriter(&buffer, "tiff").write(tagged) ? tiff : QByteArray();
         }
         return *m_tiff;
     }
 
 private:
-    QImage m_image;   // shared with the capture, not copied
+    QImage::Format m_format;
+    QColorSpace m_colorSpace;
     qreal m_pixelScale;
     QByteArray m_png;
     mutable std::optional<QByteArray> m_tiff;

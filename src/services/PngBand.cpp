@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-PngBand PngBand::compress(const PngRows& rows, int first, int end)
+PngBand PngBand::compress(const PngRows& rows, int first, int end, std::atomic<bool>& notOpaque)
 {
     PngBand band;
     const qsizetype rowBytes = rows.rowBytes();
@@ -97,7 +97,8 @@ PngBand PngBand::compress(const PngRows& rows, int first, int end)
         const int from = first - before;
         const int above = from > 0 ? 1 : 0;
         std::vector<uchar> raw(size_t(rowBytes) * (before + above));
-        rows.convert(from - above, before + above, raw.data());
+        if (!rows.convert(from - above, before + above, raw.data()))
+            notOpaque = true;
         std::vector<uchar> dictionary(size_t(filteredRow) * before);
         for (int i = 0; i < before; ++i) {
             const uchar* row = raw.data() + (i + above) * rowBytes;
@@ -113,7 +114,10 @@ PngBand PngBand::compress(const PngRows& rows, int first, int end)
     for (int y = first; y < end && deflater.ok(); y += batch) {
         const int count = std::min(batch, end - y);
         uchar* current = pixels.data() + rowBytes;
-        rows.convert(y, count, current);
+        if (notOpaque.load(std::memory_order_relaxed) || !rows.convert(y, count, current)) {
+            notOpaque = true;
+            return band;
+        }
         for (int i = 0; i < count; ++i) {
             const uchar* row = current + i * rowBytes;
             std::memcpy(filtered.data() + i * filteredRow, filter.filter(row, y + i > 0 ? row - rowBytes : nullptr),

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <numeric>
 #include <vector>
@@ -43,20 +44,24 @@ int bandRowsFor(const PngRows& rows, int bandRows)
     return (rows.height() + bands - 1) / bands;
 }
 
-std::vector<PngBand> compressBands(const PngRows& rows, int bandRows)
+// None when rows read as RGB turn out not to be opaque.
+std::optional<std::vector<PngBand>> compressBands(const PngRows& rows, int bandRows)
 {
     std::vector<int> starts;
     for (int y = 0; y < rows.height(); y += bandRows)
         starts.push_back(y);
     std::vector<PngBand> bands(starts.size());
+    std::atomic<bool> notOpaque = false;
     const auto compress = [&](const int& first) {
         const size_t index = size_t(&first - starts.data());
-        bands[index] = PngBand::compress(rows, first, std::min(first + bandRows, rows.height()));
+        bands[index] = PngBand::compress(rows, first, std::min(first + bandRows, rows.height()), notOpaque);
     };
     if (starts.size() == 1)
         compress(starts.front());
     else
         QtConcurrent::blockingMap(starts, compress);
+    if (notOpaque)
+        return std::nullopt;
     return bands;
 }
 
@@ -106,8 +111,15 @@ std::optional<QByteArray> encode(const QImage& image, int dotsPerMetre, int band
 {
     if (image.isNull())
         return std::nullopt;
-    const PngRows rows(image, !PngRows::isOpaque(image));
-    std::vector<PngBand> bands = compressBands(rows, bandRowsFor(rows, bandRows));
+    // Most images are opaque and go as RGB at once; their rows are checked as they are read,
+    // and the first pixel that is not opaque starts the image again as RGBA.
+    PngRows rows(image, false);
+    std::optional<std::vector<PngBand>> compressed = compressBands(rows, bandRowsFor(rows, bandRows));
+    if (!compressed) {
+        rows = PngRows(image, true);
+        compressed = compressBands(rows, bandRowsFor(rows, bandRows));
+    }
+    std::vector<PngBand>& bands = *compressed;
     if (!std::all_of(bands.begin(), bands.end(), [](const PngBand& band) { return band.ok; }))
         return std::nullopt;
     bands.back().deflated.append(trailer(bands));

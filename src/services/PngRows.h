@@ -2,8 +2,6 @@
 
 #include <QImage>
 
-#include <vector>
-
 // The rows of an image as PNG stores them: 8-bit RGB, or RGBA with straight alpha. Rows are
 // converted a few at a time as the encoder asks for them, so no converted copy of the whole
 // image is ever held.
@@ -17,10 +15,9 @@ public:
     int rowBytes() const { return width() * bytesPerPixel(); }
 
     // Rows [first, first + count) one after another into `out` (count * rowBytes() bytes).
-    void convert(int first, int count, uchar* out) const;
-
-    // Whether every pixel of the image is fully opaque; the work runs on several threads.
-    static bool isOpaque(const QImage& image);
+    // Read as RGB, the rows of an image with an alpha channel are checked on the way: false when
+    // a pixel among them is not fully opaque, which RGB cannot hold.
+    bool convert(int first, int count, uchar* out) const;
 
 private:
     QImage m_image;

@@ -75,9 +75,12 @@ void AppDelegate::applicationDidFinishLaunching()
             m_runSelfTest(QFileInfo(*folder).absoluteFilePath());
         return;
     }
-    if (const auto file = CommandLine::valueAfter(m_arguments, u"--open"))
-        openImageFile(QFileInfo(*file).absoluteFilePath());
-
+    // The welcome follows what became of the file (its editor or its failure toast), as it
+    // would had the file opened at once.
+    if (const auto file = CommandLine::valueAfter(m_arguments, u"--open")) {
+        openImageFile(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()), [this] { welcome(); });
+        return;
+    }
     welcome();
 }
 
@@ -121,19 +124,19 @@ void AppDelegate::registerShortcuts()
     emit shortcutsRegistered();
 }
 
-void AppDelegate::open(const QStringList &paths)
+void AppDelegate::open(const QList<QUrl> &files)
 {
-    for (const QString &path : paths)
-        openImageFile(path);
+    for (const QUrl &file : files)
+        openImageFile(file);
 }
 
 void AppDelegate::openImage()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        nullptr, QStringLiteral("Abrir imagen"), QString(),
+    const QList<QUrl> files = QFileDialog::getOpenFileUrls(
+        nullptr, QStringLiteral("Abrir imagen"), QUrl(),
         QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif *.webp *.bmp *.gif);;"
                        "Todos los archivos (*)"));
-    open(paths);
+    open(files);
 }
 
 void AppDelegate::revealFolder()

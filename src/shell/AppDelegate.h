@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -46,7 +47,9 @@ public:
     // The capture flow.
     void perform(CaptureAction action);
     CaptureFlow &captureFlow();
-    void openImageFile(const QString &path);
+    // Decodes the file off the GUI thread, then opens it in an editor or says it cannot; `then`
+    // runs after that.
+    void openImageFile(const QUrl &file, const std::function<void()> &then = {});
     void openEditor(const CaptureResult &shot);
     // Back to accessory when no editor is open and the preferences window is not visible.
     void updateActivationPolicy();
@@ -72,7 +75,7 @@ public:
     // back; with no window of ours at all, the tray menu opens at the pointer.
     void reopen();
     // Files handed over by the system or by a second launch, opened in the order given.
-    void open(const QStringList &paths);
+    void open(const QList<QUrl> &files);
 
     // Null until launch has made them; without a tray host the item exists but shows nowhere.
     QSystemTrayIcon *statusItem() const { return m_statusItem; }

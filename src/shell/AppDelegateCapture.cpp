@@ -1,7 +1,9 @@
 #include "shell/AppDelegate.h"
 
 #include "editor_window/EditorWindowController.h"
+#include "platform/FreedMemory.h"
 #include "platform/image/ImageFile.h"
+#include "platform/x11/X11Grab.h"
 #include "services/HUD.h"
 #include "services/Settings.h"
 #include "shell/CaptureFlow.h"
@@ -25,7 +27,11 @@ CaptureFlow &AppDelegate::captureFlow()
 
 void AppDelegate::openEditor(const CaptureResult &shot)
 {
-    auto *editor = new EditorWindowController(shot, this);
+    // An editor stays open for long: its image gets memory of its own, and the capture's shared
+    // segment goes back for the next capture.
+    auto *editor = new EditorWindowController({X11Grab::ownCopy(shot.image), shot.pixelScale, shot.suggestedName}, this);
+    // At 4K its images and buffers come to hundreds of megabytes, which the allocator would keep.
+    giveFreedMemoryBackAfter(editor);
     editor->onClose = [self = QPointer<AppDelegate>(this), editor = QPointer<EditorWindowController>(editor)] {
         if (!self)
             return;
@@ -52,12 +58,14 @@ void AppDelegate::updateActivationPolicy()
     setActivationPolicy(ActivationPolicy::accessory);
 }
 
-void AppDelegate::openImageFile(const QString &path)
+void AppDelegate::openImageFile(const QUrl &file, const std::function<void()> &then)
 {
-    const std::optional<ImageFile::Picture> picture = ImageFile::read(path);
-    if (!picture) {
-        HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
-        return;
-    }
-    openEditor({picture->image, picture->pixelScale(), QFileInfo(path).completeBaseName()});
+    ImageFile::readLater({file}, this, [this, file, then](const QList<std::optional<ImageFile::Picture>> &pictures) {
+        if (const std::optional<ImageFile::Picture> &picture = pictures.front())
+            openEditor({picture->image, picture->pixelScale(), QFileInfo(file.fileName()).completeBaseName()});
+        else
+            HUD::show(QStringLiteral("No se pudo abrir la imagen"), QStringLiteral("xmark.octagon"));
+        if (then)
+            then();
+    });
 }

@@ -132,7 +132,8 @@ void AppDelegate::rebuildStatusMenu()
             connect(action, &QAction::triggered, this, &AppDelegate::showAbout);
             break;
         case Role::quit:
-            connect(action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            connect(action, &QAction::triggered, qApp, &MainMenu::ApplicationActions::quitApplication,
+                    Qt::QueuedConnection);
             break;
         case Role::separator:
             break;

@@ -2,6 +2,7 @@
 
 #include "capture/ScreenCapture.h"
 #include "document/Color.h"
+#include "platform/FreedMemory.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/x11/X11Permission.h"
 #include "platform/x11/X11Session.h"
@@ -23,7 +24,7 @@ const QString failedSymbol = QStringLiteral("xmark.octagon");
 CaptureFlow::Platform CaptureFlow::Platform::system()
 {
     return {[] { return X11Session::open(); }, &X11Permission::instance(), &OCR::recognize,
-            &CanberraSound::instance(), &X11WindowActivation::instance()};
+            &CanberraSound::instance(), &X11WindowActivation::instance(), &OCR::prepare};
 }
 
 CaptureFlow::CaptureFlow(Settings &settings, Platform platform, EditorOpener openEditor, QObject *parent)
@@ -51,6 +52,8 @@ void CaptureFlow::perform(CaptureAction action)
         m_thumbnail->close(false);
     m_previousWindow = m_platform.windows->frontmostOtherWindow();
     m_inFlight = true;
+    if (action == CaptureAction::text)
+        m_platform.prepareRecognition();
     if (const std::optional<OverlayMode> mode = overlayMode(action))
         freezeAndSelect(*mode);
     else
@@ -73,6 +76,8 @@ void CaptureFlow::freezeAndSelect(OverlayMode mode)
             if (self)
                 self->overlayFinished(outcome);
         });
+        // Its windows' buffers are as large as the screens.
+        giveFreedMemoryBackAfter(m_overlay);
         m_overlay->show();
     });
 }
@@ -203,6 +208,7 @@ void CaptureFlow::deliver(const CaptureResult &shot)
 void CaptureFlow::showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile)
 {
     auto *thumbnail = new ThumbnailController(shot, savedFile);
+    giveFreedMemoryBackAfter(thumbnail);
     m_thumbnail = thumbnail;
     thumbnail->onClose = [self = QPointer<CaptureFlow>(this), thumbnail = QPointer<ThumbnailController>(thumbnail)] {
         if (self && self->m_thumbnail == thumbnail)

@@ -3,6 +3,7 @@
 #include "capture/CaptureOverlayController.h"
 #include "capture/CaptureResult.h"
 #include "capture/OCR.h"
+#include "capture/WhenDone.h"
 #include "platform/x11/CaptureSession.h"
 #include "shell/CaptureAction.h"
 #include "shell/ThumbnailController.h"
@@ -35,6 +36,8 @@ public:
         std::function<void(const QImage &, OCR::Completion)> recognize;
         EventSound *sound = nullptr;
         WindowActivation *windows = nullptr;
+        // Starts loading the recognition engine while the user selects the text.
+        std::function<void()> prepareRecognition;
 
         // The X server, Tesseract, the sound theme and the window manager.
         static Platform system();
@@ -90,14 +93,5 @@ private:
 template <typename T, typename Next>
 void CaptureFlow::whenDone(QFuture<T> operation, Next next)
 {
-    operation.then(this, [this, next](QFuture<T> done) {
-        std::optional<T> result;
-        try {
-            result = done.result();
-        } catch (const std::exception &error) {
-            report(error);
-            return;
-        }
-        next(std::move(*result));
-    });
+    ::whenDone(std::move(operation), this, std::move(next), [this](const std::exception &error) { report(error); });
 }

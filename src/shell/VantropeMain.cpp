@@ -100,7 +100,7 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     AppDelegate delegate(arguments);
     delegate.setSelfTestRunner(std::move(runSelfTest));
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString &path) { delegate.open({path}); });
+                     [&delegate](const QString &path) { delegate.open({QUrl::fromLocalFile(path)}); });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

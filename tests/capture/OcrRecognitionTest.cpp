@@ -81,6 +81,26 @@ private slots:
         QCOMPARE(*text, QString());
     }
 
+    // An engine that waits past its idle time ends, used or prepared; the next recognition
+    // starts one again and reads as well as the first.
+    void idleEnginesEnd()
+    {
+        using namespace std::chrono_literals;
+        TextRecognizer::setIdleTime(1s);
+        const QImage image = rendered({spanishLine, englishLine}, Qt::white);
+        const std::optional<QString> expected = spanishLine + u'\n' + englishLine;
+        QCOMPARE(OCR::recognizeSync(image), expected);
+        QCOMPARE(TextRecognizer::waitingEngines(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 0, 10000);
+
+        OCR::prepare();
+        QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 0, 10000);
+
+        QCOMPARE(OCR::recognizeSync(image), expected);
+        TextRecognizer::setIdleTime(1min);
+    }
+
     // Several recognitions at once, each answered exactly once on the GUI thread, and only
     // after recognize has returned.
     void recognizeCallsBackOnceOnTheGuiThread()

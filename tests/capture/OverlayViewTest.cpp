@@ -33,6 +33,7 @@ private slots:
     void windowPick_data();
     void windowPick();
     void colorPickOnHighDensityDisplay();
+    void simulatedPointerStaysPut();
     void rightClickCancels();
     void outcomeIsDeliveredOnce();
     void completionMayDropTheController();
@@ -276,6 +277,27 @@ void OverlayViewTest::colorPickOnHighDensityDisplay()
     QCOMPARE(log.outcomes.size(), 1);
     QCOMPARE(log.outcomes.first().kind, OverlayOutcome::Kind::color);
     QCOMPARE(log.outcomes.first().hex, QStringLiteral("#140B00")); // pixel (20, 11)
+}
+
+void OverlayViewTest::simulatedPointerStaysPut()
+{
+    // The real pointer's entry, moves and exit reach the view (proved first) but no longer move
+    // a simulated pointer.
+    OutcomeLog log;
+    auto overlay = makeOverlay(OverlayMode::color, log);
+    overlay->show();
+    OverlayView *view = viewOn(*overlay, 0);
+    sendMouse(view, QEvent::MouseMove, QPointF(20, 30), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(view->mouse(), std::optional(QPointF(20, 30)));
+
+    view->debugSimulate(std::nullopt, QPointF(371.2, 216));
+    QEnterEvent enter(QPointF(40, 50), QPointF(40, 50), view->mapToGlobal(QPointF(40, 50)));
+    QApplication::sendEvent(view, &enter);
+    sendMouse(view, QEvent::MouseMove, QPointF(60, 70), Qt::NoButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    QCOMPARE(view->mouse(), std::optional(QPointF(371.2, 216)));
+    overlay->finish(OverlayOutcome::cancelled());
 }
 
 void OverlayViewTest::rightClickCancels()

@@ -72,8 +72,6 @@ void X11CaptureTest::bothDisplaysFrozen()
     QCOMPARE(right.screen, QGuiApplication::screens()[1]);
     QCOMPARE(right.image.size(), QSize(1280, 1024));
     QCOMPARE(left.pixelScale, 1.0);
-    left.image.save(QDir::temp().filePath(QStringLiteral("vantrope-frozen-left.png")));
-    right.image.save(QDir::temp().filePath(QStringLiteral("vantrope-frozen-right.png")));
     // Every pixel of each window's visible client area, where it is on its display.
     const QRect redUncovered(red().client.topLeft(), QSize(240, 170));
     QCOMPARE(mismatches(left.image, redUncovered, red().colour), 0);
@@ -188,7 +186,6 @@ void X11CaptureTest::coveredWindowAlone()
     QCOMPARE(result.pixelScale, 1.0);
     QVERIFY(!result.suggestedName);
     const QRect client = red().client.translated(-covered.window.frame.topLeft());
-    result.image.save(QDir::temp().filePath(QStringLiteral("vantrope-covered-window.png")));
     QCOMPARE(mismatches(result.image, client, red().colour), 0);
     manager.kill();
     manager.waitForFinished();

@@ -5,6 +5,7 @@
 
 #include <QMarginsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +58,7 @@ private slots:
     void keptFrameFollowsEveryChange();
     void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
+    void dragRepaintsOnlyWhatChanged();
 
 private:
     PrivateSettingsStore store_;
@@ -328,15 +330,22 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
 {
     QTest::addColumn<bool>("beautify");
     QTest::addColumn<bool>("crop");
-    QTest::newRow("no frame") << false << false;
-    QTest::newRow("beautify frame") << true << false;
-    QTest::newRow("beautify frame, crop shading") << true << true;
+    // What happens after the first frame, which later frames draw again only in part.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no frame") << false << false << "";
+    QTest::newRow("beautify frame") << true << false << "";
+    QTest::newRow("beautify frame, crop shading") << true << true << "";
+    QTest::newRow("no frame, edits") << false << false << "edits";
+    QTest::newRow("beautify frame, edits") << true << false << "edits";
+    QTest::newRow("beautify frame, a shape dragged out") << true << false << "draft";
+    QTest::newRow("beautify frame, a shape dragged over the image's top edge") << true << false << "draft at the edge";
 }
 
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
 {
     QFETCH(bool, beautify);
     QFETCH(bool, crop);
+    QFETCH(QString, change);
     // Every kind of annotation, many lying across the edges between the bands the canvas
     // draws in, with the nodes of a selected arrow (their dashed guide too) or a crop being
     // chosen.
@@ -367,7 +376,27 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
     BeautifySettings look;
     look.enabled = beautify;
     w.model->setBeautify(look);
-    const QImage shown = w.canvas->grab().toImage();
+    QImage shown = w.canvas->grab().toImage();
+    if (change == u"edits") {
+        // A move, a restyle under others, a removal and an addition.
+        w.model->updateWithoutUndo([](Document &doc) {
+            doc.annotations[4].offset(QPointF(37.25, 21.5));
+            doc.annotations[2].color = QColor("#34C759");
+            doc.annotations.removeAt(10);
+        });
+        w.model->add(Annotation(AnnotationKind::ellipse, {300, 200}, {520, 330}, QColor("#007AFF"), 9));
+        settle();
+        shown = w.canvas->grab().toImage();
+    } else if (change.startsWith(u"draft")) {
+        w.model->setTool(Tool::rectangle);
+        settle();
+        const QPoint from = change == u"draft" ? QPoint(200, 150) : QPoint(300, 20);
+        QTest::mousePress(w.canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w.canvas, from + QPoint(130, 110));
+        QTest::mouseMove(w.canvas, from + QPoint(220, 150));
+        QVERIFY(w.canvas->overlay().draft);
+        shown = w.canvas->grab().toImage();
+    }
 
     const QPointF corner = w.canvas->viewPoint(-Renderer::imageRect(w.model->doc(), look).topLeft());
     const QRectF frame(corner, Renderer::compositionSize(w.model->doc(), look) * w.canvas->viewScale());
@@ -392,6 +421,35 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
         }
     }
     QCOMPARE(differing, 0);
+}
+
+// A shape being dragged out asks for the area it covers, old and new, not the whole canvas.
+void CanvasFrameTest::dragRepaintsOnlyWhatChanged()
+{
+    CanvasWindow w(filledShot(QSize(800, 600), Qt::white), QSize(800, 600));
+    w.noInsets();
+    w.model->setTool(Tool::rectangle);
+    QVERIFY(w.showActive());
+    settle();
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } spy;
+    QTest::mousePress(w.canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(w.canvas, QPoint(150, 140));
+    settle();
+    w.canvas->installEventFilter(&spy);
+    QTest::mouseMove(w.canvas, QPoint(200, 180));
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    const QRect shape(QPoint(100, 100), QPoint(200, 180));
+    QVERIFY(spy.painted.boundingRect().contains(shape));
+    QVERIFY(spy.painted.boundingRect().width() < w.canvas->width() / 2);
+    QVERIFY(spy.painted.boundingRect().height() < w.canvas->height() / 2);
 }
 
 QTEST_MAIN(CanvasFrameTest)

@@ -1,3 +1,4 @@
+#include "../capture/ToastText.h"
 #include "CanvasFixture.h"
 
 #include "services/Clipboard.h"
@@ -6,7 +7,6 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -119,7 +119,11 @@ private:
     QTemporaryDir dir_;
 };
 
-void CanvasImageDropTest::init() { QGuiApplication::clipboard()->clear(); }
+void CanvasImageDropTest::init()
+{
+    QGuiApplication::clipboard()->clear();
+    clearToasts();
+}
 
 QString CanvasImageDropTest::writeFile(const QString &name, const QByteArray &bytes)
 {
@@ -181,7 +185,7 @@ void CanvasImageDropTest::pastePrefersTheFile()
     mime->setData(QStringLiteral("image/png"), pngBytes(solid(QSize(20, 10), Qt::blue)));
     QGuiApplication::clipboard()->setMimeData(mime);
     c.canvas->paste();
-    QCOMPARE(c.annotations().size(), 1);
+    QTRY_COMPARE(c.annotations().size(), 1);
     QCOMPARE(pictureColor(c.annotations().first()), QColor(Qt::red));
 }
 
@@ -196,7 +200,7 @@ void CanvasImageDropTest::dropCascades()
 
     QVERIFY(c.enter(*mime, at));
     QVERIFY(c.drop(*mime, at));
-    QCOMPARE(c.annotations().size(), 3);
+    QTRY_COMPARE(c.annotations().size(), 3);
     // 24 points of a capture at scale 2 are 48 pixels.
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(c.annotations()[i].rect().center(), QPointF(200, 160) + QPointF(48, 48) * i);
@@ -217,7 +221,7 @@ void CanvasImageDropTest::dropRefusesWhatIsNoImage_data()
 
     QTest::newRow("text file") << "notes.txt" << QByteArray("just some words\n") << false;
     QTest::newRow("garbage named png") << "broken.png" << QByteArray(4096, 'x') << false;
-    // Headers that look right are let in at entry; the drop then finds nothing to insert.
+    // Headers that look right are let in; the drop then finds nothing to insert and says so.
     QTest::newRow("truncated png") << "cut.png" << pngBytes(solid(QSize(64, 64), Qt::red)).left(60) << true;
     QTest::newRow("huge png") << "huge.png" << claimedSizePng(100000, 100000) << true;
     // The MNG reader calls this read a success and gives an empty image.
@@ -235,10 +239,10 @@ void CanvasImageDropTest::dropRefusesWhatIsNoImage()
     const std::unique_ptr<QMimeData> mime(filesMime({writeFile(name, bytes)}));
     const QPoint at = c.canvas->viewPoint(QPointF(100, 100)).toPoint();
     QCOMPARE(c.enter(*mime, at), entered);
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(!c.drop(*mime, at));
-    QVERIFY2(timer.elapsed() < 2000, "an unreadable file is given up on at once");
+    // A drop is let in as its entry was; what it brings is decoded later.
+    QCOMPARE(c.drop(*mime, at), entered);
+    if (entered)
+        QTRY_COMPARE(toastText(), QStringLiteral("No se pudo abrir la imagen"));
     QVERIFY(c.annotations().isEmpty());
     QCOMPARE(c.model->undoCount(), 0);
 }
@@ -258,7 +262,7 @@ void CanvasImageDropTest::dropSkipsUnreadableFiles()
     const QPoint at = c.canvas->viewPoint(QPointF(100, 100)).toPoint();
     QVERIFY(c.enter(*mime, at));
     QVERIFY(c.drop(*mime, at));
-    QCOMPARE(c.annotations().size(), 1);
+    QTRY_COMPARE(c.annotations().size(), 1);
     QCOMPARE(pictureColor(c.annotations().first()), QColor(Qt::red));
     QCOMPARE(c.annotations().first().rect().center(), QPointF(100, 100));
 }
@@ -277,7 +281,7 @@ void CanvasImageDropTest::dropWhileTypingFinishesTheText()
     QVERIFY(c.drop(*mime, at));
     settle();
     QVERIFY(!c.canvas->textField());
-    QCOMPARE(c.annotations().size(), 2);
+    QTRY_COMPARE(c.annotations().size(), 2);
     QCOMPARE(c.annotations().first().text, QStringLiteral("Hola"));
     QCOMPARE(c.annotations().last().kind, AnnotationKind::image);
     QCOMPARE(c.model->selectedID(), c.annotations().last().id);

@@ -12,6 +12,7 @@
 #include "services/Settings.h"
 
 #include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <memory>
@@ -210,7 +211,8 @@ void ArrowOptionsPanelTest::closingFadesOutUnlessTheBarIsWantedAgain()
     QVERIFY(bar.panel->isVisible());
     QVERIFY(!bar.panel->graphicsEffect());
     QCOMPARE(bar.panel->pos(), home);
-    QTest::qWait(250);
+    // The fade-out deletes itself once it has stopped or run out: only then is this final.
+    QTRY_VERIFY(bar.panel->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly).isEmpty());
     QVERIFY(bar.panel->isVisible());
 }
 

@@ -142,10 +142,12 @@ private slots:
     void paletteDocksAtEveryEdge()
     {
         QFETCH(PaletteEdge, edge);
+        // Opened at another edge, so that docking at this one is a change to lay out.
+        Settings::shared().setPaletteEdge(edge == PaletteEdge::bottom ? PaletteEdge::top : PaletteEdge::bottom);
         auto editor = shownEditor();
         QSignalSpy laidOut(editor.get(), &EditorWindowController::paletteLaidOut);
         editor->model()->setPaletteEdge(edge);
-        QVERIFY(laidOut.wait() || edge == PaletteEdge::bottom);
+        QVERIFY(laidOut.wait());
         settle();
 
         QWidget *palette = hostedView(*editor, "palette");
@@ -350,9 +352,9 @@ private slots:
         QFETCH(std::optional<qreal>, dpi);
         QFETCH(QSizeF, expected);
         auto editor = shownEditor(sampleShot(QSize(2000, 1400), 2));
-        editor->insertImageFiles({writePicture(QSize(200, 100), dpi)});
+        editor->insertImageFiles({QUrl::fromLocalFile(writePicture(QSize(200, 100), dpi))});
         const QList<Annotation> &annotations = editor->model()->doc().annotations;
-        QCOMPARE(annotations.size(), 1);
+        QTRY_COMPARE(annotations.size(), 1);
         QCOMPARE(annotations.front().rect().size(), expected);
     }
 
@@ -364,10 +366,11 @@ private slots:
         QVERIFY(corrupt.open());
         corrupt.write("\x89PNG\r\n\x1a\n not really");
         corrupt.close();
-        editor->insertImageFiles({writePicture(QSize(40, 40)), corrupt.fileName(), QStringLiteral(HEIC_FIXTURE),
-                                  m_folder.filePath("missing.png")});
+        editor->insertImageFiles({QUrl::fromLocalFile(writePicture(QSize(40, 40))), QUrl::fromLocalFile(corrupt.fileName()),
+                                  QUrl::fromLocalFile(QStringLiteral(HEIC_FIXTURE)),
+                                  QUrl::fromLocalFile(m_folder.filePath("missing.png"))});
         const QList<Annotation> &annotations = editor->model()->doc().annotations;
-        QCOMPARE(annotations.size(), 2);
+        QTRY_COMPARE(annotations.size(), 2);
         QCOMPARE(annotations[0].rect().center(), c);
         QCOMPARE(annotations[1].rect().center(), c + QPointF(48, 48));
         // The HEIC picture, 48 x 32 pixels of no recorded resolution, at the capture's scale 2.

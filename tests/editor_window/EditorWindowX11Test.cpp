@@ -6,6 +6,8 @@
 #include "editor/InlineTextField.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/PinnedImage.h"
+#include "services/HUD.h"
+#include "services/HUDView.h"
 #include "services/Settings.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -45,6 +48,21 @@ bool xdotool(const QStringList &arguments)
 }
 
 QString number(int value) { return QString::number(value); }
+
+// The pixels of the screen itself, as another program sees them.
+QImage screenPixels(const QRect &area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+int brightPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) > 200;
+    return count;
+}
 
 // Puts the bytes on the clipboard the way another program does; xclip keeps serving them
 // until someone else takes the clipboard.
@@ -170,6 +188,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pin->size(), QSize(300, 225), 5000);
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY_WITH_TIMEOUT(PinnedImage::openPins().isEmpty(), 5000);
+    }
+
+    // Without a compositor the toast is an opaque capsule cut out by its shape; over an editor
+    // of ours it shows its message as it does over any other window.
+    void toastOverAnEditorIsReadable()
+    {
+        EditorWindowController *editor = openEditor(QSize(1600, 900));
+        QCursor::setPos(editor->window()->geometry().center());
+        HUD::show(QStringLiteral("Captura copiada al portapapeles"), QStringLiteral("checkmark.circle.fill"));
+        HUDView *toast = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *view = qobject_cast<HUDView *>(widget); view && view->isVisible())
+                toast = view;
+        QVERIFY(toast);
+        QVERIFY(QTest::qWaitForWindowExposed(toast));
+        QVERIFY(editor->window()->frameGeometry().contains(toast->geometry()));
+
+        const QRect capsule = toast->geometry().adjusted(16, 16, -16, -16);
+        QTRY_VERIFY_WITH_TIMEOUT(brightPixels(screenPixels(capsule)) > 40, 1500);
+        // Still so just before it starts to fade.
+        const auto *hideWork = toast->findChild<QTimer *>(QStringLiteral("hideWork"));
+        QVERIFY(hideWork);
+        QTRY_VERIFY_WITH_TIMEOUT(hideWork->remainingTime() < 150, 2500);
+        QVERIFY(brightPixels(screenPixels(capsule)) > 40);
+        editor->window()->close();
+        settle();
     }
 
     // Every editor window pastes, the second as well as the first, a picture from another

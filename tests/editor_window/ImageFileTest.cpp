@@ -1,9 +1,13 @@
+#include "../HostileImages.h"
 #include "platform/image/ImageFile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,7 +99,7 @@ private slots:
 
     void heicIsDecoded()
     {
-        const std::optional<ImageFile::Picture> picture = ImageFile::read(QStringLiteral(HEIC_FIXTURE));
+        const std::optional<ImageFile::Picture> picture = ImageFile::read(QUrl::fromLocalFile(QStringLiteral(HEIC_FIXTURE)));
         QVERIFY(picture);
         QCOMPARE(picture->image.size(), QSize(48, 32));
         QVERIFY(!picture->dotsPerInch);
@@ -116,6 +120,9 @@ private slots:
         QTest::newRow("truncated PNG") << encoded("png", 72).left(60);
         QTest::newRow("truncated HEIC") << whole.left(whole.size() / 2);
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated JPEG") << HostileImages::truncatedJpeg();
+        QTest::newRow("corrupt MNG") << HostileImages::corruptMng();
+        QTest::newRow("16000 x 16000 PNG") << HostileImages::hugeBlackPng();
     }
     void unreadableFilesGiveNothing()
     {
@@ -125,19 +132,54 @@ private slots:
 
     void notRegularFilesGiveNothing()
     {
-        QVERIFY(!ImageFile::read(m_folder.filePath("missing.png")));
-        QVERIFY(!ImageFile::read(m_folder.path()));
-        QVERIFY(!ImageFile::read(QStringLiteral("/dev/zero")));
+        QVERIFY(!ImageFile::read(QUrl::fromLocalFile(m_folder.filePath("missing.png"))));
+        QVERIFY(!ImageFile::read(QUrl::fromLocalFile(m_folder.path())));
+        QVERIFY(!ImageFile::read(QUrl::fromLocalFile(QStringLiteral("/dev/zero"))));
+        QVERIFY(::mkfifo(QFile::encodeName(m_folder.filePath("pipe")).constData(), 0600) == 0);
+        QVERIFY(!ImageFile::read(QUrl::fromLocalFile(m_folder.filePath("pipe"))));
+    }
+
+    // Answers come on the GUI thread in the order asked for, each with its files in order.
+    void laterReadsAnswerInOrder()
+    {
+        const QUrl good = write(encoded("png", 72));
+        const QUrl bad = write(HostileImages::truncatedJpeg());
+        QList<QList<bool>> answers;
+        ImageFile::readLater({good, bad}, this, [&answers](const QList<std::optional<ImageFile::Picture>> &pictures) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            answers.append(QList<bool>{pictures.at(0).has_value(), pictures.at(1).has_value()});
+        });
+        ImageFile::readLater({bad}, this, [&answers](const QList<std::optional<ImageFile::Picture>> &pictures) {
+            answers.append(QList<bool>{pictures.at(0).has_value()});
+        });
+        QVERIFY(answers.isEmpty());
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(answers, (QList<QList<bool>>{{true, false}, {false}}));
+    }
+
+    // A request whose asker has gone is answered to nobody.
+    void laterReadOutlivesItsAsker()
+    {
+        bool answered = false;
+        auto asker = std::make_unique<QObject>();
+        ImageFile::readLater({write(encoded("png", 72))}, asker.get(),
+                             [&answered](const QList<std::optional<ImageFile::Picture>> &) { answered = true; });
+        asker.reset();
+        bool later = false;
+        ImageFile::readLater({write(encoded("png", 72))}, this,
+                             [&later](const QList<std::optional<ImageFile::Picture>> &) { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(!answered);
     }
 
 private:
-    QString write(const QByteArray &bytes)
+    QUrl write(const QByteArray &bytes)
     {
         const QString path = m_folder.filePath(QString::number(m_files++));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qWarning("could not write %s", qPrintable(path));
-        return path;
+        return QUrl::fromLocalFile(path);
     }
 
     QTemporaryDir m_folder;

@@ -37,6 +37,9 @@ void PopoverX11Test::secondClickOnTheAnchorClosesIt()
     auto *popover = new Popover(content, button);
     connect(button, &QPushButton::clicked, popover, &Popover::toggle);
     QSignalSpy clicks(button, &QPushButton::clicked);
+    auto *other = new QPushButton(QStringLiteral("Otro"), &window);
+    other->setGeometry(180, 20, 80, 30);
+    QSignalSpy otherClicks(other, &QPushButton::clicked);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint anchor = button->mapToGlobal(button->rect().center());
@@ -47,8 +50,10 @@ void PopoverX11Test::secondClickOnTheAnchorClosesIt()
 
     QVERIFY(clickAt(anchor));
     QTRY_VERIFY(!popover->isVisible());
-    // A replayed press would click the button again and reopen it.
-    QTest::qWait(300);
+    // A replayed press would click the button again and reopen it. The X server's events come
+    // in order: once a later click elsewhere has arrived, a replay would have too.
+    QVERIFY(clickAt(other->mapToGlobal(other->rect().center())));
+    QTRY_COMPARE(otherClicks.count(), 1);
     QVERIFY(!popover->isVisible());
     QCOMPARE(clicks.count(), 1);
 }

@@ -5,6 +5,7 @@
 #include "editor_window/CropControls.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/InstrumentView.h"
+#include "editor_window/LiftEffect.h"
 #include "editor_window/ToolButton.h"
 #include "editor_window/ToolPalette.h"
 #include "editor_window/ToolSections.h"
@@ -12,12 +13,15 @@
 
 #include <QCursor>
 #include <QLabel>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(PaletteEdge)
@@ -48,8 +52,7 @@ struct Palette {
             send(QEvent::MouseMove, start + move, Qt::LeftButton);
             offsets.append(palette->pos() - QPoint(100, 600));
             dragging.append(palette->isDragging());
-            auto *shadow = window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
-            shadowed.append(shadow && shadow->isVisible() && shadow->geometry().contains(palette->geometry()));
+            lifted.append(palette->lift()->scale() == 1.03 && palette->lift()->shadowOpacity() == 0.25);
             // Nothing may put the palette back at its place while it is dragged.
             settle();
             QCOMPARE(palette->pos() - QPoint(100, 600), offsets.last());
@@ -72,8 +75,21 @@ struct Palette {
     int snaps = 0;
     QList<QPoint> offsets;
     QList<bool> dragging;
-    QList<bool> shadowed;
+    QList<bool> lifted;
 };
+
+// The smallest rectangle holding every pixel of `image` that `belongs`.
+QRect boundsOf(const QImage &image, const std::function<bool(const QColor &)> &belongs)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (belongs(image.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
 
 // WCAG's relative luminance and contrast ratio.
 qreal luminance(const QColor &color)
@@ -122,6 +138,10 @@ private slots:
     void hidingEndsADragUnderWay();
     void editorDocksTheDraggedPaletteAtTheMouse();
     void cropControlsReadOnTheGlass();
+    void liftedLook_data();
+    void liftedLook();
+    void draggedPaletteIsDrawnThreePercentLarger();
+    void showingAndHidingFade();
 };
 
 void ToolPaletteTest::layoutPerEdge_data()
@@ -250,13 +270,12 @@ void ToolPaletteTest::gripDragThreshold()
     QCOMPARE(p.snaps, snaps);
     QCOMPARE(p.palette->pos(), QPoint(100, 600));
     QVERIFY(!p.palette->isDragging());
-    // Only a drag under way casts a shadow.
+    // Only a drag under way grows the palette and casts a shadow.
     for (int i = 0; i < p.dragging.size(); ++i) {
         QCOMPARE(p.dragging[i], offsets[i] != QPoint(0, 0));
-        QCOMPARE(p.shadowed[i], p.dragging[i]);
+        QCOMPARE(p.lifted[i], p.dragging[i]);
     }
-    auto *shadow = p.window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
-    QVERIFY(shadow->size().isEmpty());
+    QVERIFY(p.palette->lift()->isAtRest());
 }
 
 void ToolPaletteTest::dragToAnotherEdgeLeavesThePlacingToTheWindow()
@@ -295,8 +314,7 @@ void ToolPaletteTest::hidingEndsADragUnderWay()
     QVERIFY(p.palette->isDragging());
     p.model->setToolbarHidden(true);
     settle();
-    auto *shadow = p.window.findChild<QWidget *>(QStringLiteral("paletteDragShadow"));
-    QVERIFY(shadow->size().isEmpty());
+    QVERIFY(p.palette->lift()->isAtRest());
     p.model->setToolbarHidden(false);
     settle();
     QVERIFY(!p.palette->isDragging());
@@ -368,6 +386,119 @@ void ToolPaletteTest::cropControlsReadOnTheGlass()
     const QColor glass = image.pixelColor(symbol.left() - 3, symbol.center().y());
     const qreal glyph = inkContrast(image, symbol, glass, 0.75);
     QVERIFY2(glyph >= 4.5, qPrintable(QStringLiteral("glyph on %1: %2").arg(glass.name()).arg(glyph)));
+}
+
+void ToolPaletteTest::liftedLook_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<qreal>("shadow");
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QColor>("underBlank");
+    QTest::newRow("at rest") << 1.0 << 1.0 << 0.0 << QSize(200, 100) << QColor(255, 255, 255);
+    QTest::newRow("dragged: 3 % larger, black 25 % below") << 1.03 << 1.0 << 0.25 << QSize(206, 103)
+                                                            << QColor(191, 191, 191);
+    QTest::newRow("coming or going") << 0.96 << 1.0 << 0.0 << QSize(192, 96) << QColor(255, 255, 255);
+}
+
+// A picture of the widget at the look's scale about its centre, over a shadow of the look's
+// opacity: red widgets show the drawn size, blank ones what lies under them.
+void ToolPaletteTest::liftedLook()
+{
+    QFETCH(qreal, scale);
+    QFETCH(qreal, opacity);
+    QFETCH(qreal, shadow);
+    QFETCH(QSize, drawn);
+    QFETCH(QColor, underBlank);
+    QWidget window;
+    window.resize(600, 300);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
+    auto *red = new QWidget(&window);
+    red->setGeometry(50, 100, 200, 100);
+    QPalette redPalette = red->palette();
+    redPalette.setColor(QPalette::Window, Qt::red);
+    red->setPalette(redPalette);
+    red->setAutoFillBackground(true);
+    auto *blank = new QWidget(&window);
+    blank->setGeometry(350, 100, 200, 100);
+    for (QWidget *w : {red, blank}) {
+        auto *lift = new LiftEffect(10, w);
+        lift->setLook(scale, opacity, shadow);
+        w->setGraphicsEffect(lift);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage image = window.grab().toImage();
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    const QRect bounds = boundsOf(image, [](const QColor &c) { return c.red() > 200 && c.green() < 60; });
+    QVERIFY(std::abs(bounds.width() - drawn.width()) <= 1);
+    QVERIFY(std::abs(bounds.height() - drawn.height()) <= 1);
+    QVERIFY(std::abs(bounds.center().x() - 150) <= 1 && std::abs(bounds.center().y() - 150) <= 1);
+    const QColor under = image.pixelColor(450, 150);
+    QVERIFY2(std::abs(under.red() - underBlank.red()) <= 1 && under.red() == under.blue(), qPrintable(under.name()));
+}
+
+// Mid-drag the palette is drawn 3 % larger about its centre, and back at its size at rest.
+void ToolPaletteTest::draggedPaletteIsDrawnThreePercentLarger()
+{
+    Palette p;
+    QPalette white = p.window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    p.window.setPalette(white);
+    p.window.setAutoFillBackground(true);
+    settle();
+    // The dark glass; its shadow is lighter than this on white.
+    const auto glass = [](const QColor &c) { return c.lightness() < 150; };
+    const QRect rest = boundsOf(p.window.grab().toImage(), glass);
+    QCOMPARE(rest, p.palette->geometry());
+
+    QWidget *grip = p.palette->grip();
+    const QPointF start = grip->mapToGlobal(QPointF(grip->rect().center()));
+    p.send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    p.send(QEvent::MouseMove, start + QPointF(-40, -200), Qt::LeftButton);
+    settle();
+    const QRect dragged = boundsOf(p.window.grab().toImage(), glass);
+    const QSizeF grown = QSizeF(p.palette->size()) * 1.03;
+    QVERIFY2(std::abs(dragged.width() - grown.width()) <= 1.5 && std::abs(dragged.height() - grown.height()) <= 1.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(dragged.width()).arg(dragged.height())));
+    QVERIFY((QPointF(dragged.center()) - QRectF(p.palette->geometry()).center()).manhattanLength() <= 2);
+
+    p.send(QEvent::MouseButtonRelease, start + QPointF(-40, -200), Qt::NoButton);
+    settle();
+    QCOMPARE(boundsOf(p.window.grab().toImage(), glass), p.palette->geometry());
+}
+
+// With animations on, hiding fades the palette out at 96 % before it goes; showing brings it back
+// from there.
+void ToolPaletteTest::showingAndHidingFade()
+{
+    Motion::setEnabled(true);
+    const auto animationsOff = qScopeGuard([] { Motion::setEnabled(false); });
+    Palette p;
+    auto *transition = p.palette->findChild<QVariantAnimation *>(QStringLiteral("paletteTransition"));
+    QVERIFY(transition);
+    p.model->setToolbarHidden(true);
+    settle();
+    QVERIFY(p.palette->isVisible());
+    QCOMPARE(transition->state(), QAbstractAnimation::Running);
+    transition->setCurrentTime(transition->duration() / 2);
+    QVERIFY(p.palette->lift()->opacity() > 0 && p.palette->lift()->opacity() < 1);
+    QVERIFY(p.palette->lift()->scale() > 0.96 && p.palette->lift()->scale() < 1);
+    transition->setCurrentTime(transition->duration());
+    QVERIFY(!p.palette->isVisible());
+
+    p.model->setToolbarHidden(false);
+    settle();
+    QVERIFY(p.palette->isVisible());
+    QCOMPARE(p.palette->lift()->opacity(), 0.0);
+    QCOMPARE(p.palette->lift()->scale(), 0.96);
+    transition->setCurrentTime(transition->duration());
+    QVERIFY(p.palette->isVisible());
+    QVERIFY(p.palette->lift()->isAtRest());
 }
 
 QTEST_MAIN(ToolPaletteTest)

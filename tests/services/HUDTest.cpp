@@ -109,7 +109,7 @@ void HUDTest::toastShownDuringFadeOutSurvivesIt()
     QPointer<HUDView> fresh = showOne(QStringLiteral("Nuevo"));
     QVERIFY(fresh);
     QVERIFY(!old || !old->isVisible());
-    QTest::qWait(450); // longer than the old fade-out
+    QTRY_VERIFY(!old); // and its fade-out with it
     QVERIFY(fresh && fresh->isVisible());
     QVERIFY(hideWork(fresh)->isActive());
 }
@@ -150,7 +150,7 @@ void HUDTest::neverTakesFocusOrClicks()
     QVERIFY(view);
     QVERIFY(view->windowFlags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(view->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QTest::qWait(100);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
     QCOMPARE(QApplication::activeWindow(), &window);
 }
 

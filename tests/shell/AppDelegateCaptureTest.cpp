@@ -1,5 +1,7 @@
+#include "../HostileImages.h"
 #include "../capture/ToastText.h"
 #include "../editor_window/EditorFixture.h"
+#include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
 #include "shell/AppDelegate.h"
@@ -7,7 +9,10 @@
 #include "shell/ThumbnailController.h"
 
 #include <QBuffer>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QtTest>
 
 #include <cmath>
@@ -47,6 +52,29 @@ void writeFile(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// The longest the event loop went without turning, from construction on: a decode on the GUI
+// thread shows as a gap as long as the decode.
+class LoopGaps : public QObject {
+public:
+    LoopGaps()
+    {
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_largest = std::max(m_largest, m_clock.restart());
+        });
+        m_timer.start(10);
+    }
+    qint64 largest() const { return std::max(m_largest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_largest = 0;
+};
+
+// The ways an image file comes into the program.
+enum class OpenPath { launch, handOver, insert, drop };
+
 } // namespace
 
 class AppDelegateCaptureTest : public QObject {
@@ -63,6 +91,9 @@ private slots:
     void closedEditorLeavesTheList();
     void lastEditorClosedWhilePreferencesShow();
     void thumbnailAnnotatesInAnEditor();
+    // Last: its launch rows make delegates of their own, and AppDelegate::shared() follows them.
+    void hostileImagesAreRefusedWithoutAFreeze_data();
+    void hostileImagesAreRefusedWithoutAFreeze();
 
 private:
     QTemporaryDir m_files;
@@ -115,9 +146,9 @@ void AppDelegateCaptureTest::imageFileScale()
     } else {
         writeFile(path, pngWithoutResolution());
     }
-    m_delegate->openImageFile(path);
+    m_delegate->openImageFile(QUrl::fromLocalFile(path));
 
-    QCOMPARE(m_delegate->editors().size(), 1);
+    QTRY_COMPARE(m_delegate->editors().size(), 1);
     const EditorModel *model = m_delegate->editors().first()->model();
     QCOMPARE(model->doc().pixelScale, pixelScale);
     QCOMPARE(model->doc().image.size(), QSize(64, 48));
@@ -130,8 +161,8 @@ void AppDelegateCaptureTest::imageFileKeepsAllButTheLastExtension()
 {
     const QString path = m_files.filePath(QStringLiteral("informe.v2.png"));
     QVERIFY(picture().save(path, "PNG"));
-    m_delegate->openImageFile(path);
-    QCOMPARE(m_delegate->editors().size(), 1);
+    m_delegate->openImageFile(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(m_delegate->editors().size(), 1);
     QCOMPARE(m_delegate->editors().first()->model()->suggestedName(),
              std::optional<QString>(QStringLiteral("informe.v2")));
 }
@@ -149,10 +180,86 @@ void AppDelegateCaptureTest::unreadableFileOpensNothing()
     QFETCH(QByteArray, contents);
     const QString path = m_files.filePath(QStringLiteral("notas.png"));
     writeFile(path, contents);
-    m_delegate->openImageFile(path);
-    QCOMPARE(toastText(), QStringLiteral("No se pudo abrir la imagen"));
+    m_delegate->openImageFile(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(toastText(), QStringLiteral("No se pudo abrir la imagen"));
     QVERIFY(m_delegate->editors().isEmpty());
     QCOMPARE(m_delegate->activationPolicy(), AppDelegate::ActivationPolicy::accessory);
+}
+
+void AppDelegateCaptureTest::hostileImagesAreRefusedWithoutAFreeze_data()
+{
+    QTest::addColumn<OpenPath>("path");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("told"); // false: refused without a word, as a drag that brings no image
+
+    const QList<std::pair<const char *, QByteArray>> images{{"16000 x 16000 PNG", HostileImages::hugeBlackPng()},
+                                                            {"truncated JPEG", HostileImages::truncatedJpeg()},
+                                                            {"corrupt MNG", HostileImages::corruptMng()},
+                                                            {"empty file", QByteArray()}};
+    const QList<std::pair<const char *, OpenPath>> paths{{"--open", OpenPath::launch},
+                                                         {"handed over", OpenPath::handOver},
+                                                         {"inserted", OpenPath::insert},
+                                                         {"dropped", OpenPath::drop}};
+    for (const auto &[pathName, path] : paths) {
+        for (const auto &[imageName, contents] : images) {
+            const bool told = path != OpenPath::drop || !contents.isEmpty();
+            QTest::addRow("%s %s", pathName, imageName) << path << contents << told;
+        }
+    }
+}
+
+void AppDelegateCaptureTest::hostileImagesAreRefusedWithoutAFreeze()
+{
+    QFETCH(OpenPath, path);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, told);
+    const QString file = m_files.filePath(QStringLiteral("hostil"));
+    writeFile(file, contents);
+    // Inserting and dropping need an editor with nothing on it.
+    EditorWindowController *editor = nullptr;
+    if (path == OpenPath::insert || path == OpenPath::drop) {
+        m_delegate->openEditor(sampleShot(QSize(300, 200)));
+        editor = m_delegate->editors().first();
+    }
+    clearToasts();
+
+    LoopGaps gaps;
+    std::unique_ptr<AppDelegate> launched;
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(file)});
+    switch (path) {
+    case OpenPath::launch:
+        launched = std::make_unique<AppDelegate>(QStringList{"vantrope", "--open", file});
+        launched->applicationDidFinishLaunching();
+        break;
+    case OpenPath::handOver:
+        m_delegate->open({QUrl::fromLocalFile(file)});
+        break;
+    case OpenPath::insert:
+        editor->insertImageFiles({QUrl::fromLocalFile(file)});
+        break;
+    case OpenPath::drop: {
+        // As a drag does: entered, then dropped.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->canvas(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->canvas(), &drop);
+        QCOMPARE(drop.isAccepted(), told);
+        break;
+    }
+    }
+    if (told)
+        QTRY_COMPARE(toastText(), QStringLiteral("No se pudo abrir la imagen"));
+    else
+        QCOMPARE(toastText(), QString());
+    // Generous beside the 100 ms a user feels, far below a decode on the GUI thread.
+    QVERIFY2(gaps.largest() < 1000, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(gaps.largest())));
+    const qsizetype editors = editor ? 1 : 0;
+    QCOMPARE(m_delegate->editors().size() + (launched ? launched->editors().size() : 0), editors);
+    if (editor) {
+        QVERIFY(editor->model()->doc().annotations.isEmpty());
+        QCOMPARE(editor->model()->undoCount(), 0);
+    }
 }
 
 void AppDelegateCaptureTest::closedEditorLeavesTheList()

@@ -40,6 +40,7 @@ struct CaptureFlowFixture {
     FakeSound sound;
     FakeWindows windows;
     std::optional<QString> recognized;
+    int preparedRecognitions = 0;
     QList<CaptureResult> editors;
     std::unique_ptr<CaptureFlow> flow;
 
@@ -61,7 +62,7 @@ struct CaptureFlowFixture {
                 // Like the real one: never before returning, on the GUI thread.
                 QTimer::singleShot(0, [completion, text = recognized] { completion(text); });
             },
-            &sound, &windows};
+            &sound, &windows, [this] { ++preparedRecognitions; }};
         flow = std::make_unique<CaptureFlow>(settings, platform,
                                              [this](const CaptureResult& shot) { editors.append(shot); });
     }

@@ -236,6 +236,8 @@ void CaptureFlowTest::outcomes()
     CaptureFlow& flow = *m_fixture->flow;
     flow.perform(action);
     QVERIFY(flow.isCapturing());
+    // The engine loads while the user selects the text.
+    QCOMPARE(m_fixture->preparedRecognitions, action == CaptureAction::text ? 1 : 0);
     QTRY_VERIFY(flow.overlay());
     QCOMPARE(flow.overlay()->mode(), *overlayMode(action));
     flow.overlay()->finish(outcome);

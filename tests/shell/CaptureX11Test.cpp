@@ -6,6 +6,7 @@
 #include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "capture/OverlayWindow.h"
+#include "platform/x11/SegmentPool.h"
 #include "shell/CaptureFlow.h"
 #include "capture/HiddenWindows.h"
 #include "shell/PreferencesWindow.h"
@@ -131,6 +132,7 @@ private slots:
     void cleanup();
     void areaHotKeyOpensAnEditorOfTheDraggedArea();
     void fullScreenCopyOnlyWritesTheScreen();
+    void fullScreenEditorHoldsPixelsOfItsOwn();
     void windowCaptureOfAnotherProgram();
     void textCaptureCopiesTheLines();
     void colourCaptureCopiesTheHex();
@@ -253,6 +255,19 @@ void CaptureX11Test::fullScreenCopyOnlyWritesTheScreen()
     // Our own toast is not in it, and the other program has the focus again.
     QCOMPARE(activeWindow(), m_window.id);
     QVERIFY(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"));
+}
+
+// The capture's shared memory goes back for the next capture while the editor stays open.
+void CaptureX11Test::fullScreenEditorHoldsPixelsOfItsOwn()
+{
+    setUp(AfterCapture::editor, false, false);
+    xdotool({"mousemove", "50", "900", "sleep", "0.1", "key", "ctrl+shift+3"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_delegate->editors().size(), 1, 10000);
+
+    const QImage image = m_delegate->editors().first()->model()->doc().image;
+    QVERIFY(!SegmentPool::isTaken(image.constBits()));
+    QCOMPARE(image.size(), QGuiApplication::primaryScreen()->geometry().size());
+    QCOMPARE(image.pixelColor(m_window.client.center()).rgb(), green.rgb());
 }
 
 void CaptureX11Test::windowCaptureOfAnotherProgram()

@@ -137,9 +137,8 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     AppDelegate delegate(arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
-    QCoreApplication::processEvents();
     if (!firstToast.isEmpty())
-        QCOMPARE(toastText(), firstToast);
+        QTRY_COMPARE(toastText(), firstToast);
     QTRY_COMPARE_WITH_TIMEOUT(toastText(),
                               QStringLiteral("No hay bandeja del sistema: Vantrope sigue activo con sus atajos de teclado"),
                               5000);

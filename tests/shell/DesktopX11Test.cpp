@@ -5,6 +5,7 @@
 #include "shell/ThumbnailPanel.h"
 #include "shell/ThumbnailView.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -31,6 +32,12 @@ quint32 activeWindow()
 void activate(quint32 window)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+// Whether the thumbnail's slide-in has ended: its animation deletes itself when it stops.
+bool slidIn(const QWidget *panel)
+{
+    return panel->findChildren<QAbstractAnimation *>().isEmpty();
 }
 
 QString windowProperty(quint32 window, const QString &name)
@@ -111,11 +118,12 @@ void DesktopX11Test::thumbnailTakesNoFocusAndShowsOnEveryDesktop()
     thumbnail->show();
     ThumbnailPanel *panel = thumbnail->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QTest::qWait(400);
+    // On every desktop: openbox keeps the desktop "all" (it has no sticky state of its own).
+    // Set once openbox has managed the window, which is when it would have given it the focus.
+    QTRY_VERIFY(windowProperty(quint32(panel->winId()), QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("4294967295")));
+    QTRY_VERIFY(slidIn(panel));
     QCOMPARE(activeWindow(), m_otherWindow);
     QVERIFY(!panel->isActiveWindow());
-    // On every desktop: openbox keeps the desktop "all" (it has no sticky state of its own).
-    QVERIFY(windowProperty(quint32(panel->winId()), QStringLiteral("_NET_WM_DESKTOP")).endsWith(QStringLiteral("4294967295")));
     thumbnail->close(false);
 }
 
@@ -147,7 +155,7 @@ void DesktopX11Test::dragHandsTheFileToAnotherWindow()
     thumbnail->show();
     ThumbnailPanel *panel = thumbnail->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
-    QTest::qWait(500);   // the slide-in has ended
+    QTRY_VERIFY(slidIn(panel));
     const QPoint from = panel->mapToGlobal(panel->view()->imageFrame().center().toPoint() + QPoint(0, -30));
     const QPoint to = target.mapToGlobal(QPoint(200, 150));
     auto *drag = new QProcess(this);

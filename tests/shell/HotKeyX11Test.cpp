@@ -90,6 +90,15 @@ void HotKeyX11Test::pressRunsOnceInEveryLockState()
     HotKeyCenter center(serverKeyGrabs());
     int runs = 0;
     QVERIFY(center.registerKey(1, '1', ctrlShift, [&runs] { ++runs; }));
+    // Presses reach us in the order they were made: once the marker's has run, every press
+    // before it has been handled.
+    int marks = 0;
+    QVERIFY(center.registerKey(2, '2', ctrlShift, [&marks] { ++marks; }));
+    const auto pressMarker = [&marks] {
+        const int before = marks;
+        xdotool({"key", "ctrl+shift+2"});
+        return QTest::qWaitFor([&] { return marks == before + 1; });
+    };
 
     xdotool({"key", "ctrl+shift+1"});
     QTRY_COMPARE(runs, 1);
@@ -104,12 +113,12 @@ void HotKeyX11Test::pressRunsOnceInEveryLockState()
     QTest::qWait(1200);
     xdotool({"keyup", "1", "keyup", "shift", "keyup", "ctrl"});
     QTRY_COMPARE(runs, 3);
-    QTest::qWait(200);
+    QVERIFY(pressMarker());
     QCOMPARE(runs, 3);
 
     // Another digit is not ours.
     xdotool({"key", "ctrl+shift+3"});
-    QTest::qWait(200);
+    QVERIFY(pressMarker());
     QCOMPARE(runs, 3);
 }
 

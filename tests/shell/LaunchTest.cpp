@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "../capture/ToastText.h"
+#include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/Motion.h"
 #include "services/Settings.h"
@@ -25,6 +26,8 @@ private slots:
     void reopenWithNoWindowOpensTheMenu();
     void hiddenPreferencesComeBackFromTheTrayMenu();
     void reopenBringsHiddenWindowsBack();
+    void quitLeavesTheEditorsAlone_data();
+    void quitLeavesTheEditorsAlone();
     void cleanup();
 
 private:
@@ -71,7 +74,11 @@ void LaunchTest::launch()
 
     QCOMPARE(AppDelegate::shared().data(), &delegate);
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
-    QCOMPARE(toastText() == QStringLiteral("Vantrope está en la bandeja del sistema"), welcome);
+    // With a file, the welcome follows once the file has opened or failed to.
+    if (welcome)
+        QTRY_COMPARE(toastText(), QStringLiteral("Vantrope está en la bandeja del sistema"));
+    else
+        QVERIFY(toastText() != QStringLiteral("Vantrope está en la bandeja del sistema"));
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
 }
 
@@ -159,6 +166,45 @@ void LaunchTest::reopenBringsHiddenWindowsBack()
     QVERIFY(isBack(editor));
     QVERIFY(isBack(preferences));
     QVERIFY(!delegate.statusMenu()->isVisible());
+}
+
+void LaunchTest::quitLeavesTheEditorsAlone_data()
+{
+    QTest::addColumn<bool>("fromTrayMenu");
+    QTest::newRow("Ctrl+Q in the editor") << false;
+    QTest::newRow("Salir de Vantrope in the tray menu") << true;
+}
+
+// Quitting ends the program as it is: an annotated editor is not closed first, so it does not
+// encode its image for a clipboard that goes with the program.
+void LaunchTest::quitLeavesTheEditorsAlone()
+{
+    QFETCH(bool, fromTrayMenu);
+    Settings::shared().setHasLaunchedBefore(true);
+    Settings::shared().setAutoCopy(true);
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("anotada")});
+    EditorWindowController *editor = delegate.editors().first();
+    QVERIFY(QTest::qWaitForWindowActive(editor->window()));
+    QImage mark(QSize(8, 8), QImage::Format_RGB32);
+    mark.fill(Qt::red);
+    editor->model()->insertImage(mark, QPointF(40, 40));
+    QCOMPARE(editor->model()->undoCount(), 1);
+
+    // Quitting ends the event loop the program runs in.
+    QTimer::singleShot(0, this, [&] {
+        if (fromTrayMenu)
+            statusMenuItem(delegate.statusMenu(), QStringLiteral("Salir de Vantrope"))->trigger();
+        else
+            QTest::keyClick(editor->window(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer::singleShot(5000, this, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QCOMPARE(delegate.editors().size(), 1);
+    QVERIFY(editor->window()->isVisible());
+    QVERIFY(toastText().isEmpty());
 }
 
 // Each row starts with no toast on screen.

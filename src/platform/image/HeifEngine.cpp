@@ -1,7 +1,6 @@
 // The libheif side of HeifReader, built as a module loaded on first use.
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <libheif/heif.h>
 
@@ -28,10 +27,10 @@ bool canRead(const QByteArray &header)
         == heif_filetype_yes_supported;
 }
 
-std::optional<QImage> read(const QString &path, qint64 maxPixels)
+std::optional<QImage> read(const QByteArray &fileName, qint64 maxPixels)
 {
     const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-    if (!context || heif_context_read_from_file(context.get(), path.toLocal8Bit().constData(), nullptr).code
+    if (!context || heif_context_read_from_file(context.get(), fileName.constData(), nullptr).code
             != heif_error_Ok)
         return std::nullopt;
     heif_image_handle *primary = nullptr;
@@ -69,7 +68,7 @@ extern "C" Q_DECL_EXPORT bool vantrope_heif_can_read(const QByteArray &header)
     return canRead(header);
 }
 
-extern "C" Q_DECL_EXPORT void vantrope_heif_read(const QString &path, qint64 maxPixels, std::optional<QImage> *image)
+extern "C" Q_DECL_EXPORT void vantrope_heif_read(const QByteArray &fileName, qint64 maxPixels, std::optional<QImage> *image)
 {
-    *image = read(path, maxPixels);
+    *image = read(fileName, maxPixels);
 }

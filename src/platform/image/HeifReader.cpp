@@ -5,7 +5,7 @@
 namespace {
 
 using CanRead = bool (*)(const QByteArray &);
-using Read = void (*)(const QString &, qint64, std::optional<QImage> *);
+using Read = void (*)(const QByteArray &, qint64, std::optional<QImage> *);
 
 QFunctionPointer entry(const char *symbol)
 {
@@ -24,12 +24,12 @@ bool canRead(const QByteArray &header)
     return check && check(header);
 }
 
-std::optional<QImage> read(const QString &path, qint64 maxPixels)
+std::optional<QImage> read(const QByteArray &fileName, qint64 maxPixels)
 {
     static const auto decode = reinterpret_cast<Read>(entry("vantrope_heif_read"));
     std::optional<QImage> image;
     if (decode)
-        decode(path, maxPixels, &image);
+        decode(fileName, maxPixels, &image);
     return image;
 }
 

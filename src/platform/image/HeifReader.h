@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <optional>
 
@@ -13,7 +12,7 @@ namespace HeifReader {
 // decode.
 bool canRead(const QByteArray &header);
 
-// The file's primary image; nothing when it cannot be decoded or has more than `maxPixels`.
-std::optional<QImage> read(const QString &path, qint64 maxPixels);
+// The primary image of the file named `fileName` (the file system's bytes); nothing when it cannot be decoded or has more than `maxPixels`.
+std::optional<QImage> read(const QByteArray &fileName, qint64 maxPixels);
 
 } // namespace HeifReader

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QWaitCondition>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -21,14 +22,17 @@ namespace {
 using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
 
 // Starting an engine costs a few hundred milliseconds, so engines are kept once a recognition
-// is done, per language list, for any thread to reuse. An engine serves one recognition at a
-// time: concurrent recognitions each take their own.
+// is done, per language list, for any thread to reuse, until they are let go. An engine serves
+// one recognition at a time: concurrent recognitions each take their own.
 class EnginePool {
 public:
+    // One that waits, else the one being prepared once it is ready; none when there is neither.
     Engine take(const QString &languages)
     {
         QMutexLocker locker(&m_mutex);
         std::vector<Engine> &idle = m_idle[languages];
+        while (idle.empty() && m_preparing[languages] > 0)
+            m_prepared.wait(&m_mutex);
         if (idle.empty())
             return nullptr;
         Engine engine = std::move(idle.back());
@@ -42,9 +46,51 @@ public:
         m_idle[languages].push_back(std::move(engine));
     }
 
+    // Whether an engine for these languages is to be prepared: none waits or is on its way.
+    bool startPreparing(const QString &languages)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_idle[languages].empty() || m_preparing[languages] > 0)
+            return false;
+        ++m_preparing[languages];
+        return true;
+    }
+
+    // The engine startPreparing asked for, or none when it could not start.
+    void prepared(const QString &languages, Engine engine)
+    {
+        QMutexLocker locker(&m_mutex);
+        --m_preparing[languages];
+        if (engine)
+            m_idle[languages].push_back(std::move(engine));
+        m_prepared.wakeAll();
+    }
+
+    // Ends the engines that wait; those at work stay.
+    void clear()
+    {
+        // They end outside the lock: an engine takes a while to go.
+        std::map<QString, std::vector<Engine>> ended;
+        {
+            QMutexLocker locker(&m_mutex);
+            std::swap(ended, m_idle);
+        }
+    }
+
+    int count()
+    {
+        QMutexLocker locker(&m_mutex);
+        int engines = 0;
+        for (const auto &[languages, idle] : m_idle)
+            engines += int(idle.size());
+        return engines;
+    }
+
 private:
     QMutex m_mutex;
+    QWaitCondition m_prepared;
     std::map<QString, std::vector<Engine>> m_idle;
+    std::map<QString, int> m_preparing;
 };
 
 EnginePool &enginePool()
@@ -165,4 +211,21 @@ extern "C" Q_DECL_EXPORT void vantrope_recognize_text(const QImage &image, const
                                                       std::optional<QList<TextObservation>> *lines)
 {
     *lines = recognize(image, languages);
+}
+
+extern "C" Q_DECL_EXPORT void vantrope_prepare_text_engine(const QStringList &languages)
+{
+    const QString key = languages.join(u'+');
+    if (enginePool().startPreparing(key))
+        enginePool().prepared(key, startEngine(languages));
+}
+
+extern "C" Q_DECL_EXPORT void vantrope_release_text_engines()
+{
+    enginePool().clear();
+}
+
+extern "C" Q_DECL_EXPORT int vantrope_waiting_text_engines()
+{
+    return enginePool().count();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // One line of text as the recogniser found it. The box is normalised to the image: 0 to 1 on
@@ -22,5 +23,16 @@ namespace TextRecognizer {
 // cannot start with every one of those languages or when the recognition fails.
 // Several calls may run at the same time on different threads.
 std::optional<QList<TextObservation>> recognize(const QImage &image, const QStringList &languages);
+
+// Starts an engine for these languages unless one waits already, so that the next recognition
+// need not; blocks the calling thread (any thread) meanwhile.
+void prepare(const QStringList &languages);
+
+// An engine that waits this long after its last use ends, and its memory goes back to the
+// system; the next recognition starts one again. A minute unless changed.
+void setIdleTime(std::chrono::milliseconds idle);
+
+// How many engines wait for a recognition.
+int waitingEngines();
 
 } // namespace TextRecognizer

@@ -6,19 +6,38 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// Enough for every display of a freeze and one window.
-constexpr qsizetype kept = 4;
+// The segments out of every pool, by where they are mapped.
+QMutex takenMutex;
+QList<SegmentPool::Segment> taken;
+
+void markTaken(const SegmentPool::Segment& segment)
+{
+    QMutexLocker lock(&takenMutex);
+    taken.append(segment);
+}
+
+void unmarkTaken(const SegmentPool::Segment& segment)
+{
+    QMutexLocker lock(&takenMutex);
+    taken.removeIf([&segment](const SegmentPool::Segment& out) { return out.memory == segment.memory; });
+}
 
 } // namespace
 
+SegmentPool::SegmentPool(xcb_connection_t* connection, std::chrono::milliseconds idleTime)
+    : m_connection(connection), m_idleRelease(idleTime, [this] { releaseWhenIdle(); })
+{
+}
+
 SegmentPool::~SegmentPool()
 {
-    for (const Segment& segment : std::as_const(m_unused))
-        release(segment);
+    QMutexLocker lock(&m_mutex);
+    releaseAllKept();
 }
 
 SegmentPool::Segment SegmentPool::take(qsizetype size)
@@ -26,14 +45,17 @@ SegmentPool::Segment SegmentPool::take(qsizetype size)
     QMutexLocker lock(&m_mutex);
     if (!m_connection)
         throw X11Error(QStringLiteral("No hay conexión con el servidor X."));
+    m_idle = false;
+    m_idleRelease.touch();
     // The smallest that fits, so the large ones stay for large displays.
-    auto best = m_unused.end();
-    for (auto it = m_unused.begin(); it != m_unused.end(); ++it)
-        if (it->size >= size && (best == m_unused.end() || it->size < best->size))
+    auto best = m_kept.end();
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        if (it->size >= size && (best == m_kept.end() || it->size < best->size))
             best = it;
-    if (best != m_unused.end()) {
+    if (best != m_kept.end()) {
         const Segment found = *best;
-        m_unused.erase(best);
+        m_kept.erase(best);
+        markTaken(found);
         return found;
     }
 
@@ -57,14 +79,18 @@ SegmentPool::Segment SegmentPool::take(qsizetype size)
         shmdt(memory);
         throw X11Error(QStringLiteral("El servidor X no pudo usar la memoria compartida."));
     }
+    markTaken(segment);
     return segment;
 }
 
 void SegmentPool::giveBack(const Segment& segment)
 {
+    unmarkTaken(segment);
     QMutexLocker lock(&m_mutex);
-    if (m_connection && m_unused.size() < kept)
-        m_unused.append(segment);
+    // A second one of a size is left when a capture began while the previous one was still held.
+    const bool sizeKept = std::ranges::any_of(m_kept, [&segment](const Segment& kept) { return kept.size == segment.size; });
+    if (m_connection && !m_idle && !sizeKept)
+        m_kept.append(segment);
     else
         release(segment);
 }
@@ -72,10 +98,37 @@ void SegmentPool::giveBack(const Segment& segment)
 void SegmentPool::disconnect()
 {
     QMutexLocker lock(&m_mutex);
-    for (const Segment& segment : std::as_const(m_unused))
-        release(segment);
-    m_unused.clear();
+    releaseAllKept();
     m_connection = nullptr;
+}
+
+qsizetype SegmentPool::keptCount()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_kept.size();
+}
+
+bool SegmentPool::isTaken(const void* address)
+{
+    const auto* byte = static_cast<const uchar*>(address);
+    QMutexLocker lock(&takenMutex);
+    return std::ranges::any_of(taken, [byte](const Segment& segment) {
+        return byte >= segment.memory && byte < segment.memory + segment.size;
+    });
+}
+
+void SegmentPool::releaseWhenIdle()
+{
+    QMutexLocker lock(&m_mutex);
+    releaseAllKept();
+    m_idle = true;
+}
+
+void SegmentPool::releaseAllKept()
+{
+    for (const Segment& segment : std::as_const(m_kept))
+        release(segment);
+    m_kept.clear();
 }
 
 void SegmentPool::release(const Segment& segment)

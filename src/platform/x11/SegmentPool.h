@@ -1,14 +1,20 @@
 #pragma once
 
+#include "platform/IdleRelease.h"
+
 #include <QList>
 #include <QMutex>
 
 #include <xcb/shm.h>
 
+#include <chrono>
+
 // MIT-SHM segments attached to one connection, which the X server writes captured pixels into.
-// They are kept for the next capture and stay attached: a fresh segment costs the kernel's
-// zeroing of every page, and one the server maps again costs a fault per page; either is
-// several times the copy itself. Shared by the connection and the images made from it.
+// A segment given back is kept for the next capture of that display while captures go on: a
+// fresh segment costs the kernel's zeroing of every page, and one the server maps again costs a
+// fault per page; either is several times the copy itself. One segment of a size is kept, and
+// a short while after the last capture began the kept ones go back to the system, as do those
+// given back later. Shared by the connection and the images made from it.
 class SegmentPool {
 public:
     struct Segment {
@@ -18,7 +24,9 @@ public:
         xcb_shm_seg_t attached = 0;
     };
 
-    explicit SegmentPool(xcb_connection_t* connection) : m_connection(connection) {}
+    static constexpr std::chrono::milliseconds defaultIdleTime{2000};
+
+    explicit SegmentPool(xcb_connection_t* connection, std::chrono::milliseconds idleTime = defaultIdleTime);
     ~SegmentPool();
 
     // A segment of at least `size` bytes; throws X11Error when there is no shared memory.
@@ -27,11 +35,23 @@ public:
     void giveBack(const Segment& segment);
     // The connection closes: nothing is attached any longer.
     void disconnect();
+    // How many segments wait for the next capture.
+    qsizetype keptCount();
+
+    // Whether `address` lies in a segment taken from any pool and not given back: the pixels of
+    // a capture that still live in memory the X server writes into.
+    static bool isTaken(const void* address);
 
 private:
+    void releaseWhenIdle();
+    // The caller holds the mutex.
+    void releaseAllKept();
     void release(const Segment& segment);
 
     QMutex m_mutex;
     xcb_connection_t* m_connection;
-    QList<Segment> m_unused;
+    QList<Segment> m_kept;
+    bool m_idle = false;
+    // Last, so it goes first: no release runs once the rest is being torn down.
+    IdleRelease m_idleRelease;
 };

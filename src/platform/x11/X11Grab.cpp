@@ -143,4 +143,9 @@ QImage window(X11Connection& x, const WindowInfo& window)
     }
 }
 
+QImage ownCopy(const QImage& image)
+{
+    return SegmentPool::isTaken(image.constBits()) ? image.copy() : image;
+}
+
 } // namespace X11Grab

@@ -15,4 +15,8 @@ QImage area(X11Connection& x, const QRect& area);
 // screen shows at the window's frame.
 QImage window(X11Connection& x, const WindowInfo& window);
 
+// The image in memory of its own, for what keeps it long (an editor): a copy when its pixels
+// still live in memory the X server writes captures into, the image itself otherwise.
+QImage ownCopy(const QImage& image);
+
 } // namespace X11Grab
