@@ -5,6 +5,7 @@
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
+#include "services/Settings.h"
 #include "Timing.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ void report(const char *what, const std::vector<double> &times, double budget)
 void measure(QSize capture, QSize canvasSize)
 {
     const qreal k = capture.width() / 3840.0;
-    EditorModel model(CaptureResult{desktop(capture), 1, std::nullopt});
+    EditorModel model(CaptureResult{desktop(capture), 1, std::nullopt}, Settings::shared());
     for (const Annotation &a : annotations(k))
         model.add(a);
     CanvasView canvas(&model);

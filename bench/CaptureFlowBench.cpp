@@ -1,7 +1,8 @@
 // From a capture hot key to what the user sees, measured from outside as another X client
-// would: on a 3840x2160 Xvfb (openbox, the desktop image of DesktopImage.h in a window of another
-// process) the real program runs on fresh settings, and this process presses the keys through
-// XTEST and watches the server:
+// would: on a 3840x2160 Xvfb (openbox, a session bus, trayer as the tray host, the desktop image
+// of DesktopImage.h in a window of another process) the real program runs on fresh settings, in
+// the tray as users have it, and this process presses the keys through XTEST and watches the
+// server:
 // - area hot key to the overlay's first frame on screen: until a pixel of the screen turns to
 //   the overlay's veiled picture (Escape then ends the overlay);
 // - full-screen hot key to the PNG file complete in the capture folder (written atomically, so
@@ -132,7 +133,6 @@ public:
         QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         environment.insert(QStringLiteral("CANBERRA_DRIVER"), QStringLiteral("null"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         writeSettings(home + QStringLiteral("/config"), captures, autoCopy);
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -159,6 +159,7 @@ void overlayLatency(XServer &server, Watcher &watcher, const QString &home)
     const QPoint probe(1900, 1200);
     watcher.movePointer(1000, 1000);
     std::vector<double> times;
+    double first = -1;
     int missed = 0;
     for (int run = 0; run < runs + 1; ++run) {
         const quint32 before = watcher.pixel(probe.x(), probe.y());
@@ -173,9 +174,11 @@ void overlayLatency(XServer &server, Watcher &watcher, const QString &home)
             ++missed;
         else if (run > 0)   // the first run starts the capture thread pool and maps the segments
             times.push_back(ms);
+        else
+            first = ms;
     }
-    std::printf("  area hot key -> overlay on screen     %7.1f ms median of %zu (target 50 ms)%s\n",
-                times.empty() ? -1.0 : Timing::median(times), times.size(),
+    std::printf("  area hot key -> overlay on screen     %7.1f ms median of %zu (target 50 ms), first %.1f ms%s\n",
+                times.empty() ? -1.0 : Timing::median(times), times.size(), first,
                 missed ? qPrintable(QStringLiteral(", %1 missed").arg(missed)) : "");
     std::fflush(stdout);
 }
@@ -185,6 +188,7 @@ void fullScreenToFile(XServer &server, Watcher &watcher, const QString &home, bo
     Program program(server, home, autoCopy);
     watcher.movePointer(1000, 1000);
     std::vector<double> times;
+    double first = -1;
     int missed = 0;
     for (int run = 0; run < runs + 1; ++run) {
         QDir(program.captures).removeRecursively();
@@ -198,9 +202,12 @@ void fullScreenToFile(XServer &server, Watcher &watcher, const QString &home, bo
             ++missed;
         else if (run > 0)
             times.push_back(ms);
+        else
+            first = ms;
     }
-    std::printf("  full-screen hot key -> PNG in folder  %7.1f ms median of %zu (target 200 ms), copying %s%s\n",
-                times.empty() ? -1.0 : Timing::median(times), times.size(), autoCopy ? "on" : "off",
+    std::printf("  full-screen hot key -> PNG in folder  %7.1f ms median of %zu (target 100 ms), first %.1f ms, "
+                "copying %s%s\n",
+                times.empty() ? -1.0 : Timing::median(times), times.size(), first, autoCopy ? "on" : "off",
                 missed ? qPrintable(QStringLiteral(", %1 missed").arg(missed)) : "");
     std::fflush(stdout);
 }
@@ -210,10 +217,12 @@ void fullScreenToFile(XServer &server, Watcher &watcher, const QString &home, bo
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("Capture hot keys on Xvfb %s (openbox, a 4K desktop window), as another client sees them\n",
+    std::printf("Capture hot keys on Xvfb %s (openbox, session bus, trayer, a 4K desktop window), as another "
+                "client sees them\n",
                 qPrintable(screenSize));
     std::fflush(stdout);
     XServer server(screenSize, {}, false);
+    server.startSession();
     QProcess *desktop = server.start(QStringLiteral(SHOW_DESKTOP_PATH), {"--show-desktop", "-platform", "xcb"});
     desktop->waitForReadyRead(30000);
     Watcher watcher(server.environment().value(QStringLiteral("DISPLAY")));

@@ -1,6 +1,7 @@
 // Undo, redo and one recorded step on a document of 500 annotations (a fifth of them freehand
 // strokes of 200 points), on a 1920 x 1080 capture. Target: undo within 1 ms.
 #include "editor/EditorModel.h"
+#include "services/Settings.h"
 #include "Timing.h"
 
 #include <QGuiApplication>
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
 
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
-    EditorModel model(CaptureResult{image, 1, std::nullopt});
+    EditorModel model(CaptureResult{image, 1, std::nullopt}, Settings::shared());
     model.commit([](Document& d) {
         for (int i = 0; i < 500; ++i)
             d.annotations.append(sample(i));

@@ -1,19 +1,23 @@
-// From a 3840x2160 capture to its editor window on screen with the first canvas frame painted:
-// the controller built (model, canvas, menus, hosted views), the window shown, and the event
-// loop run until the canvas has painted once.
+// From a 3840x2160 capture of a 3840x2160 screen to its editor window on that screen with the
+// first canvas frame painted: the controller built (model, canvas, menus, hosted views), the
+// window shown at the size it takes there, and the event loop run until the canvas has painted
+// once.
 #include "DesktopImage.h"
 #include "Timing.h"
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor_window/EditorWindowController.h"
+#include "services/Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,8 +59,11 @@ Run openEditor(const CaptureResult &shot)
 {
     QElapsedTimer clock;
     clock.start();
-    auto editor = std::make_unique<EditorWindowController>(shot);
+    auto editor = std::make_unique<EditorWindowController>(shot, Settings::shared());
     const double build = clock.nsecsElapsed() / 1e6;
+    static bool sizeShown = false;
+    if (!std::exchange(sizeShown, true))
+        std::printf("window %dx%d\n", editor->window()->width(), editor->window()->height());
     FirstPaint watch(clock);
     editor->canvas()->installEventFilter(&watch);
     editor->window()->show();
@@ -72,14 +79,19 @@ Run openEditor(const CaptureResult &shot)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform gets a 4K screen, so the window has the size a user's would.
+    QTemporaryFile screens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
+        screens.write(R"({"screens":[{"name":"4K","x":0,"y":0,"width":3840,"height":2160,"dpr":1}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
 
-    const CaptureResult shot{DesktopImage::make(QSize(3840, 2160)), 2, QStringLiteral("Escritorio")};
-    std::printf("capture 3840x2160 at pixel scale 2, platform %s, %u cores\n",
+    const CaptureResult shot{DesktopImage::make(QSize(3840, 2160)), 1, QStringLiteral("Escritorio")};
+    std::printf("capture 3840x2160 at pixel scale 1, platform %s, %u cores\n",
                 qPrintable(QGuiApplication::platformName()), std::thread::hardware_concurrency());
 
     std::vector<double> builds;

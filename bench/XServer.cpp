@@ -35,6 +35,25 @@ XServer::~XServer()
     }
 }
 
+void XServer::startSession()
+{
+    QProcess* bus = start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+    bus->waitForReadyRead(5000);
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(bus->readLine()).trimmed());
+    start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                                     "--transparent", "false"});
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QProcess tree;
+        tree.setProcessEnvironment(m_environment);
+        tree.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
+        tree.waitForFinished();
+        if (tree.readAllStandardOutput().contains("\"trayer\""))
+            return;
+        QThread::msleep(50);
+    }
+}
+
 void XServer::run(const QString& program, const QStringList& args)
 {
     QProcess process;

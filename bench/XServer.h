@@ -16,6 +16,9 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    // What a user's session adds: a session bus (its address goes into the environment) and a
+    // tray host (trayer) at the top right.
+    void startSession();
     // Runs a client to its end.
     void run(const QString& program, const QStringList& args);
     // Starts a client that lives as long as the server.

@@ -8,7 +8,8 @@
 #   idle in the tray after the start;
 #   after 10 full-screen captures into the thumbnail;
 #   after 5 editors opened from the thumbnail and closed;
-#   after 5 text recognitions of an area of the screen.
+#   after 5 text recognitions of an area of the screen, and a minute after that, when the
+#   recognition engine has ended.
 # Run from the source folder after building with -DVANTROPE_BUILD_BENCH=ON:
 #   bash bench/memory-run.sh [build folder] [WIDTHxHEIGHT]
 set -euo pipefail
@@ -163,4 +164,7 @@ done
 echo "  (the text copied last begins: $(xclip -o -selection clipboard | head -c 40 | tr '\n' ' '))"
 sleep "$idleSeconds"
 rss "after 5 text recognitions"
+# The recognition engine ends after a minute without use.
+sleep 60
+rss "a minute later"
 echo "targets: idle <= 30 MiB, <= 60 MiB after each of the others"

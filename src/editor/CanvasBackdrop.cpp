@@ -14,6 +14,10 @@ constexpr qreal shadowBlur = 30;
 constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
+// The shadow is blurred at this fraction of the device's resolution and drawn enlarged: it is
+// soft anyway, and the card of a 4K capture blurred at full size would cost more than all the
+// rest of the editor's first frame.
+constexpr qreal shadowStep = 4;
 
 // A 16-point tile of light grey with two lighter 8-point squares, made once.
 const QBrush &checkerPattern()
@@ -29,6 +33,23 @@ const QBrush &checkerPattern()
         return QBrush(tile);
     }();
     return brush;
+}
+
+// Only the shadow the card casts; the card itself is painted over it.
+void drawShadow(QPainter &painter, const QSizeF &size, const QRectF &card, qreal ratio)
+{
+    const qreal scale = ratio / shadowStep;
+    QImage layer((size * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter ctx(&layer);
+    ctx.scale(scale, scale);
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * scale, shadowBlur * scale};
+    shadow.cast(ctx, card, [&](QPainter &p) { p.fillRect(card, Qt::black); });
+    ctx.end();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(layer.size()) / scale), layer);
+    painter.restore();
 }
 
 } // namespace
@@ -54,9 +75,8 @@ void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, qreal ratio, c
         const QRectF card(QPointF(reach, reach), frame.size());
         const auto fillCard = [&](QPainter &p) { p.fillRect(card, QColor::fromRgbF(0.5, 0.5, 0.5)); };
         if (withShadow)
-            Shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * ratio, shadowBlur * ratio}.draw(ctx, card, fillCard);
-        else
-            fillCard(ctx);
+            drawShadow(ctx, size, card, ratio);
+        fillCard(ctx);
         ctx.setBrushOrigin(card.topLeft());
         ctx.fillRect(card, checkerPattern());
         ctx.end();

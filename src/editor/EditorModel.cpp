@@ -34,12 +34,12 @@ QRect pixelsUnder(const QRectF& rect, QSize imageSize)
 
 } // namespace
 
-EditorModel::EditorModel(const CaptureResult& shot, QObject* parent)
+EditorModel::EditorModel(const CaptureResult& shot, Settings& settings, QObject* parent)
     : QObject(parent),
+      settings_(settings),
       doc_{shot.image, {}, PixelScale::sane(shot.pixelScale)},
       suggestedName_(shot.suggestedName)
 {
-    const Settings& settings = Settings::shared();
     color_ = settings.lastColor();
     strokeWidth_ = settings.strokeWidth();
     arrowStyle_ = settings.arrowStyle();
@@ -85,25 +85,25 @@ void EditorModel::applyToolRule(Tool previous)
 void EditorModel::setColor(const QColor& color)
 {
     assign(color_, color);
-    Settings::shared().setLastColor(color_);
+    settings_.setLastColor(color_);
 }
 
 void EditorModel::setStrokeWidth(qreal width)
 {
     assign(strokeWidth_, width);
-    Settings::shared().setStrokeWidth(strokeWidth_);
+    settings_.setStrokeWidth(strokeWidth_);
 }
 
 void EditorModel::setArrowStyle(ArrowStyle style)
 {
     assign(arrowStyle_, style);
-    Settings::shared().setArrowStyle(arrowStyle_);
+    settings_.setArrowStyle(arrowStyle_);
 }
 
 void EditorModel::setHandwritten(bool on)
 {
     assign(handwritten_, on);
-    Settings::shared().setHandwritten(handwritten_);
+    settings_.setHandwritten(handwritten_);
 }
 
 void EditorModel::setShowArrowOptions(bool on) { assign(showArrowOptions_, on); }
@@ -113,7 +113,7 @@ void EditorModel::setFilled(bool on) { assign(filled_, on); }
 void EditorModel::setCalloutText(bool on)
 {
     assign(calloutText_, on);
-    Settings::shared().setCalloutText(calloutText_);
+    settings_.setCalloutText(calloutText_);
 }
 
 void EditorModel::setBlurStyle(BlurStyle style) { assign(blurStyle_, style); }
@@ -128,14 +128,14 @@ void EditorModel::setPaletteEdge(PaletteEdge edge)
 {
     assign(paletteEdge_, edge);
     emit paletteEdgeChanged(paletteEdge_);
-    Settings::shared().setPaletteEdge(paletteEdge_);
+    settings_.setPaletteEdge(paletteEdge_);
 }
 
 void EditorModel::setToolbarHidden(bool hidden)
 {
     assign(toolbarHidden_, hidden);
     emit toolbarHiddenChanged(toolbarHidden_);
-    Settings::shared().setToolbarHidden(toolbarHidden_);
+    settings_.setToolbarHidden(toolbarHidden_);
 }
 
 qreal EditorModel::lineWidth() const { return strokeWidth_ * doc_.pixelScale; }

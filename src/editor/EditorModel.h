@@ -20,6 +20,8 @@
 #include <optional>
 #include <utility>
 
+class Settings;
+
 // The editing state of one editor window: the document, the current tool and style, the
 // selection, the pending crop, the beautify frame and the undo history. The canvas and the
 // window's controls read and assign it; every assignment emits changed(), also one that stores
@@ -41,9 +43,12 @@ public:
     // Snapshots the undo history keeps at most.
     static constexpr int historyLimit = 200;
 
-    explicit EditorModel(const CaptureResult& shot, QObject* parent = nullptr);
+    EditorModel(const CaptureResult& shot, Settings& settings, QObject* parent = nullptr);
 
     const Document& doc() const { return doc_; }
+    // The settings this editor starts from and writes its style back to; the window's
+    // controls store their own choices there too.
+    Settings& settings() const { return settings_; }
 
     Tool tool() const { return tool_; }
     void setTool(Tool tool);
@@ -155,6 +160,7 @@ private:
     void publishCounts();
     void applyToolRule(Tool previous);
 
+    Settings& settings_;
     Document doc_;
     Tool tool_ = Tool::arrow;
     QColor color_;

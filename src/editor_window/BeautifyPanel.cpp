@@ -83,7 +83,7 @@ BeautifyPanel::BeautifyPanel(EditorModel *model, QWidget *parent)
 
     connect(m_model, &EditorModel::changed, this, &BeautifyPanel::sync, Qt::QueuedConnection);
     // The preferences window can change the default while the popover is open.
-    connect(&Settings::shared(), &Settings::beautifyByDefaultChanged, this, &BeautifyPanel::syncDefaultToggle);
+    connect(&m_model->settings(), &Settings::beautifyByDefaultChanged, this, &BeautifyPanel::syncDefaultToggle);
     sync();
 }
 
@@ -201,7 +201,7 @@ QCheckBox *BeautifyPanel::makeDefaultToggle()
     m_defaultToggle->setFont(Draw::systemFont(11, QFont::Normal, m_defaultToggle));
     m_defaultToggle->setFocusPolicy(Qt::NoFocus);
     connect(m_defaultToggle, &QAbstractButton::clicked, this,
-            [](bool on) { Settings::shared().setBeautifyByDefault(on); });
+            [this](bool on) { m_model->settings().setBeautifyByDefault(on); });
     return m_defaultToggle;
 }
 
@@ -217,7 +217,7 @@ void BeautifyPanel::pickGradient(qint64 gradient)
 {
     edit([gradient](BeautifySettings &b) { b.gradient = gradient; });
     if (gradient >= 0)
-        Settings::shared().setLastGradient(gradient);
+        m_model->settings().setLastGradient(gradient);
 }
 
 void BeautifyPanel::sync()
@@ -239,4 +239,4 @@ void BeautifyPanel::sync()
     syncDefaultToggle();
 }
 
-void BeautifyPanel::syncDefaultToggle() { m_defaultToggle->setChecked(Settings::shared().beautifyByDefault()); }
+void BeautifyPanel::syncDefaultToggle() { m_defaultToggle->setChecked(m_model->settings().beautifyByDefault()); }

@@ -63,7 +63,7 @@ void EditorWindowController::editorSave() { saveAs(); }
 void EditorWindowController::saveAs()
 {
     if (const std::optional<QImage> image = finalImage())
-        Exporter::savePanel(*image, m_model->doc().pixelScale, m_model->suggestedName(), m_window);
+        Exporter::savePanel(m_model->settings().saveFolder(), *image, m_model->doc().pixelScale, m_model->suggestedName(), m_window);
 }
 
 void EditorWindowController::editorQuickSave() { quickSave(); }
@@ -75,7 +75,7 @@ void EditorWindowController::quickSave()
         return;
     QString error;
     const std::optional<QString> path =
-        Exporter::quickSave(*image, m_model->doc().pixelScale, m_model->suggestedName(), &error);
+        Exporter::quickSave(m_model->settings().saveFolder(), *image, m_model->doc().pixelScale, m_model->suggestedName(), &error);
     if (path)
         HUD::show(QStringLiteral("Guardado en ") + QFileInfo(*path).dir().dirName(),
                   QStringLiteral("checkmark.circle.fill"));
@@ -139,7 +139,7 @@ void EditorWindowController::windowWillClose()
 {
     // A text still being typed counts as an edit, and is part of the copied image.
     m_canvas->commitText();
-    if (Settings::shared().autoCopy() && m_model->undoCount() >= 1) {
+    if (m_model->settings().autoCopy() && m_model->undoCount() >= 1) {
         if (const std::optional<QImage> image = m_model->renderFinal())
             copyImageAndTell(*image, m_model->doc().pixelScale, QStringLiteral("Copiada con tus anotaciones"),
                              QStringLiteral("doc.on.clipboard.fill"));

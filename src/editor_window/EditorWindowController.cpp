@@ -69,9 +69,9 @@ const QList<EditorWindowController *> &EditorWindowController::all()
     return living();
 }
 
-EditorWindowController::EditorWindowController(const CaptureResult &shot, QObject *parent)
+EditorWindowController::EditorWindowController(const CaptureResult &shot, Settings &settings, QObject *parent)
     : QObject(parent)
-    , m_model(new EditorModel(shot, this))
+    , m_model(new EditorModel(shot, settings, this))
     , m_window(new EditorWindow)
 {
     living().append(this);

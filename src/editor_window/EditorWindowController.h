@@ -16,6 +16,7 @@ class CanvasView;
 class EditorModel;
 class EditorWindow;
 class QWidget;
+class Settings;
 
 // The editor of one capture: it makes the model and the canvas, builds the window around them
 // (menu bar, editor bar, canvas, tool palette, arrow options bar), sized to the image and the
@@ -30,7 +31,9 @@ public:
     // The height of the editor bar, in points.
     static constexpr int titleRowHeight = 40;
 
-    explicit EditorWindowController(const CaptureResult &shot, QObject *parent = nullptr);
+    // The editor reads and stores its style and the user's choices in `settings`, which must
+    // outlive it.
+    EditorWindowController(const CaptureResult &shot, Settings &settings, QObject *parent = nullptr);
     ~EditorWindowController() override;
 
     // Every controller alive, oldest first: the windows of the application's editors.

@@ -4,6 +4,7 @@
 #include "selftest/SelfTestLive.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/SelfTestSamples.h"
+#include "services/Settings.h"
 #include "shell/ThumbnailController.h"
 
 #include <QTimer>
@@ -36,8 +37,8 @@ void run(const QString &outputDirectory)
     preferencesSnapshot(run);
     driveLiveEditor(run);
     // Once shown, the thumbnail owns itself and closes on its own timer.
-    (new ThumbnailController(CaptureResult{run.sample, SelfTestRun::pixelScale, QStringLiteral("Prueba")},
-                             std::nullopt))
+    (new ThumbnailController(Settings::shared(),
+                             CaptureResult{run.sample, SelfTestRun::pixelScale, QStringLiteral("Prueba")}, std::nullopt))
         ->show();
 
     QTimer::singleShot(1500, [run] { runLiveChecks(run); });

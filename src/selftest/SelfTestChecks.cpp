@@ -97,7 +97,7 @@ void exportSample(const SelfTestRun &run)
 
 void undoAndCrop(const SelfTestRun &run)
 {
-    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt});
+    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, Settings::shared());
     for (const Annotation &annotation : sampleAnnotations())
         model.add(annotation);
     const qsizetype n0 = model.doc().annotations.size();
@@ -156,7 +156,7 @@ void preferencesSnapshot(const SelfTestRun &run)
 
 void colorChooserSnapshot(const SelfTestRun &run)
 {
-    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt});
+    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, Settings::shared());
     ColorChooser chooser(&model);
     snapshot(run, chooser, chooser.sizeHint(), QStringLiteral("color-chooser.png"));
     run.note(QStringLiteral("Color inicial: ") + hexString(model.color()));

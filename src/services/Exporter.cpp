@@ -127,9 +127,8 @@ bool makeFolder(const QString& folder, QString* error)
 
 // Only an absolute path is a folder the user chose; anything else would land wherever the
 // program happened to start.
-QString captureFolder()
+QString captureFolder(const QString& folder)
 {
-    const QString folder = Settings::shared().saveFolder();
     return QDir::isAbsolutePath(folder) ? folder : Settings::defaultFolder();
 }
 
@@ -245,7 +244,7 @@ QString defaultFileName(const std::optional<QString>& title)
     return kPrefix + u' ' + kept + u' ' + time + kPng;
 }
 
-std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
+std::optional<QString> quickSave(const QString& folder, const QImage& image, qreal pixelScale,
                                  const std::optional<QString>& title, QString* error)
 {
     const std::optional<QByteArray> data = pngData(image, pixelScale);
@@ -254,15 +253,16 @@ std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
             *error = kEncodingFailed;
         return std::nullopt;
     }
-    return quickSave(*data, title, error);
+    return quickSave(folder, *data, title, error);
 }
 
-std::optional<QString> quickSave(const QByteArray& png, const std::optional<QString>& title, QString* error)
+std::optional<QString> quickSave(const QString& folder, const QByteArray& png, const std::optional<QString>& title,
+                                 QString* error)
 {
-    const QString folder = captureFolder();
-    if (!makeFolder(folder, error))
+    const QString usable = captureFolder(folder);
+    if (!makeFolder(usable, error))
         return std::nullopt;
-    const QDir dir(folder);
+    const QDir dir(usable);
     QString target = dir.filePath(defaultFileName(title));
     for (int number = 2; QFileInfo::exists(target); ++number)
         target = dir.filePath(numberedName(defaultFileName(title), number));
@@ -271,16 +271,17 @@ std::optional<QString> quickSave(const QByteArray& png, const std::optional<QStr
     return target;
 }
 
-void savePanel(const QImage& image, qreal pixelScale, const std::optional<QString>& title, QWidget* window)
+void savePanel(const QString& folder, const QImage& image, qreal pixelScale, const std::optional<QString>& title,
+               QWidget* window)
 {
-    const QString folder = captureFolder();
-    makeFolder(folder, nullptr);
-    auto* dialog = new PngSaveDialog(window, QStringLiteral("Guardar"), folder);
+    const QString usable = captureFolder(folder);
+    makeFolder(usable, nullptr);
+    auto* dialog = new PngSaveDialog(window, QStringLiteral("Guardar"), usable);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("Imagen PNG (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
-    dialog->selectFile(QDir(folder).filePath(defaultFileName(title)));
+    dialog->selectFile(QDir(usable).filePath(defaultFileName(title)));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [image, pixelScale](const QString& path) {
         QString error;
         if (write(image, pixelScale, path, &error))

@@ -36,18 +36,20 @@ bool write(const QImage& image, qreal pixelScale, const QString& path, QString* 
 // "Vantrope <title> <stamp>.png", or "Vantrope <stamp>.png" without a usable title.
 QString defaultFileName(const std::optional<QString>& title);
 
-// Writes into the capture folder under a fresh name, numbered when the name is taken.
-// Returns the written file's path, or nothing with error set.
-std::optional<QString> quickSave(const QImage& image, qreal pixelScale,
+// Writes into the capture folder `folder` (the default one when it is not absolute) under a
+// fresh name, numbered when the name is taken. Returns the written file's path, or nothing
+// with error set.
+std::optional<QString> quickSave(const QString& folder, const QImage& image, qreal pixelScale,
                                  const std::optional<QString>& title, QString* error = nullptr);
 // The same with the PNG already made (pngData), so a caller that also copies it encodes it once.
-std::optional<QString> quickSave(const QByteArray& png, const std::optional<QString>& title,
+std::optional<QString> quickSave(const QString& folder, const QByteArray& png, const std::optional<QString>& title,
                                  QString* error = nullptr);
 
-// Asks where to save, in the capture folder under a fresh name, and writes there, replacing
-// the chosen file; says how it went in a toast. Modal to the window when there is one,
-// otherwise to the whole program.
-void savePanel(const QImage& image, qreal pixelScale, const std::optional<QString>& title, QWidget* window);
+// Asks where to save, in the capture folder `folder` (as for quickSave) under a fresh name,
+// and writes there, replacing the chosen file; says how it went in a toast. Modal to the
+// window when there is one, otherwise to the whole program.
+void savePanel(const QString& folder, const QImage& image, qreal pixelScale, const std::optional<QString>& title,
+               QWidget* window);
 
 // Writes into the user's private temporary folder, replacing a file of the same name. The file
 // is handed to other programs, which may read it long after (a mail client when it sends), so it

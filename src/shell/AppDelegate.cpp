@@ -78,7 +78,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The welcome follows what became of the file (its editor or its failure toast), as it
     // would had the file opened at once.
     if (const auto file = CommandLine::valueAfter(m_arguments, u"--open")) {
-        openImageFile(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()), [this] { welcome(); });
+        openImageFile(QUrl(*file), [this] { welcome(); });
         return;
     }
     welcome();

@@ -32,7 +32,8 @@ public:
     // preferences window is open.
     enum class ActivationPolicy { accessory, regular };
 
-    // `arguments` are the process's own, the program path first, untouched by Qt.
+    // `arguments` are the process's own, the program path first, untouched by Qt, except the
+    // file after "--open", which the entry hands on as its file URL (CommandLine::fileUrl()).
     explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
     ~AppDelegate() override;
 

@@ -29,7 +29,8 @@ void AppDelegate::openEditor(const CaptureResult &shot)
 {
     // An editor stays open for long: its image gets memory of its own, and the capture's shared
     // segment goes back for the next capture.
-    auto *editor = new EditorWindowController({X11Grab::ownCopy(shot.image), shot.pixelScale, shot.suggestedName}, this);
+    auto *editor = new EditorWindowController({X11Grab::ownCopy(shot.image), shot.pixelScale, shot.suggestedName},
+                                               Settings::shared(), this);
     // At 4K its images and buffers come to hundreds of megabytes, which the allocator would keep.
     giveFreedMemoryBackAfter(editor);
     editor->onClose = [self = QPointer<AppDelegate>(this), editor = QPointer<EditorWindowController>(editor)] {

@@ -168,8 +168,9 @@ CaptureFlow::Kept CaptureFlow::copyAndSave(const CaptureResult &shot)
     if (m_settings.autoSave()) {
         QString error;
         // Without a PNG, the image's own save says why it cannot be encoded.
-        kept.savedFile = png ? Exporter::quickSave(*png, shot.suggestedName, &error)
-                             : Exporter::quickSave(shot.image, shot.pixelScale, shot.suggestedName, &error);
+        const QString folder = m_settings.saveFolder();
+        kept.savedFile = png ? Exporter::quickSave(folder, *png, shot.suggestedName, &error)
+                             : Exporter::quickSave(folder, shot.image, shot.pixelScale, shot.suggestedName, &error);
         if (!kept.savedFile) {
             HUD::show(QStringLiteral("No se pudo guardar: ") + error, failedSymbol);
             kept.failed = true;
@@ -207,7 +208,7 @@ void CaptureFlow::deliver(const CaptureResult &shot)
 
 void CaptureFlow::showThumbnail(const CaptureResult &shot, const std::optional<QString> &savedFile)
 {
-    auto *thumbnail = new ThumbnailController(shot, savedFile);
+    auto *thumbnail = new ThumbnailController(m_settings, shot, savedFile);
     giveFreedMemoryBackAfter(thumbnail);
     m_thumbnail = thumbnail;
     thumbnail->onClose = [self = QPointer<CaptureFlow>(this), thumbnail = QPointer<ThumbnailController>(thumbnail)] {

@@ -5,6 +5,7 @@
 #include "platform/x11/Compositor.h"
 #include "services/Exporter.h"
 #include "services/HUD.h"
+#include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "shell/ThumbnailGeometry.h"
 #include "shell/ThumbnailPanel.h"
@@ -68,10 +69,11 @@ QEasingCurve slideInCurve()
 
 } // namespace
 
-ThumbnailController::ThumbnailController(const CaptureResult &shot, const std::optional<QString> &savedURL,
-                                         FileViewer &viewer)
+ThumbnailController::ThumbnailController(const Settings &settings, const CaptureResult &shot,
+                                         const std::optional<QString> &savedURL, FileViewer &viewer)
     : m_shot(shot)
     , m_savedURL(savedURL)
+    , m_settings(settings)
     , m_viewer(viewer)
     , m_clock(std::chrono::steady_clock::now)
     , m_deadline(m_clock())
@@ -182,7 +184,7 @@ void ThumbnailController::save()
     std::optional<QString> file = existingSavedFile();
     if (!file) {
         QString error;
-        file = Exporter::quickSave(m_shot.image, m_shot.pixelScale, m_shot.suggestedName, &error);
+        file = Exporter::quickSave(m_settings.saveFolder(), m_shot.image, m_shot.pixelScale, m_shot.suggestedName, &error);
         if (!file) {
             HUD::show(QStringLiteral("No se pudo guardar: ") + error, QStringLiteral("xmark.octagon"));
             close(true);

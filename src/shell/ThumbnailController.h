@@ -16,6 +16,7 @@
 class QImage;
 class QMimeData;
 class QTimer;
+class Settings;
 class QWidget;
 class ThumbnailPanel;
 
@@ -33,8 +34,9 @@ class ThumbnailController : public QObject {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // `savedURL`: the path of the file automatic saving wrote for this capture, if any.
-    ThumbnailController(const CaptureResult &shot, const std::optional<QString> &savedURL,
+    // `savedURL`: the path of the file automatic saving wrote for this capture, if any. Saving
+    // goes into the capture folder of `settings`, which must outlive the controller.
+    ThumbnailController(const Settings &settings, const CaptureResult &shot, const std::optional<QString> &savedURL,
                         FileViewer &viewer = FreedesktopFileViewer::instance());
     ~ThumbnailController() override;
 
@@ -73,6 +75,7 @@ private:
 
     CaptureResult m_shot;
     std::optional<QString> m_savedURL;
+    const Settings &m_settings;
     FileViewer &m_viewer;
     Clock m_clock;
     // The window lives as long as the controller; m_panel says whether it is up.

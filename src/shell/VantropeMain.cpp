@@ -10,19 +10,24 @@
 #include "shell/QtTranslation.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 // The raw arguments: QCoreApplication::arguments() drops what Qt takes for its own options.
+// The file after "--open" goes on as its file URL, so a name that is not valid UTF-8 keeps
+// its bytes.
 QStringList processArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    const qsizetype open = arguments.indexOf(QStringLiteral("--open"));
+    if (open >= 0 && open + 1 < argc)
+        arguments[open + 1] = CommandLine::fileUrl(argv[open + 1]).toString(QUrl::FullyEncoded);
     return arguments;
 }
 
@@ -48,6 +53,32 @@ bool hasDisplay(const QStringList &arguments)
     if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
         return true;
     return displayReachable(CommandLine::valueAfter(arguments, u"-display").value_or(QString()).toLocal8Bit());
+}
+
+// A later launch hands its request to the program that owns the bus name and ends with the
+// status given; nothing when this process is to run as the program: it owns the name, taken
+// over from an owner that was quitting, or there is no session bus.
+std::optional<int> handOver(SingleInstance &instance, const QStringList &arguments)
+{
+    const auto file = CommandLine::valueAfter(arguments, u"--open");
+    const QUrl url = file ? QUrl(*file) : QUrl();
+    // Launches racing for a name just given up may find it taken again: a few rounds settle it.
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        if (instance.claim())
+            return std::nullopt;
+        switch (SingleInstance::forward(url)) {
+        case SingleInstance::Handover::delivered:
+            return 0;
+        case SingleInstance::Handover::noAnswer:
+            complain(QStringLiteral("Vantrope ya está en marcha pero no responde; ciérralo y vuelve a abrirlo"));
+            return 1;
+        case SingleInstance::Handover::ownerGone:
+            break;
+        }
+    }
+    complain(QStringLiteral("Vantrope ya está en marcha pero no se le pudo pasar la petición"));
+    return 1;
 }
 
 } // namespace
@@ -81,26 +112,18 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     // A second launch hands its file, or only a reopen, to the running program. A self-test
     // run stands apart.
     SingleInstance instance;
-    const bool selfTest = CommandLine::valueAfter(arguments, u"--selftest").has_value();
-    bool alone = !selfTest && instance.claim();
-    if (!selfTest && !alone) {
-        const auto file = CommandLine::valueAfter(arguments, u"--open");
-        if (SingleInstance::forward(file ? QFileInfo(*file).absoluteFilePath() : QString()))
-            return 0;
-        // An owner that was quitting has given its name up by now: this launch takes it over.
-        alone = instance.claim();
-        if (!alone)
-            complain(QStringLiteral("Vantrope ya está en marcha pero no responde; se abre otro"));
-    }
-    // Files dropped on other programs by a run that did not quit; another program's may still be
-    // in use.
-    if (alone)
+    if (!CommandLine::valueAfter(arguments, u"--selftest")) {
+        if (const std::optional<int> status = handOver(instance, arguments))
+            return *status;
+        // This is the one program running: what a run that did not quit left behind of the
+        // files dropped on other programs can go.
         Exporter::clearTemporaryFolder();
+    }
 
     AppDelegate delegate(arguments);
     delegate.setSelfTestRunner(std::move(runSelfTest));
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QString &path) { delegate.open({QUrl::fromLocalFile(path)}); });
+                     [&delegate](const QUrl &file) { delegate.open({file}); });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();

@@ -2,6 +2,7 @@
 #include "CaptureFixture.h"
 #include "ToastText.h"
 #include "capture/ScreenCapture.h"
+#include "platform/x11/Compositor.h"
 #include "platform/x11/X11Error.h"
 #include "platform/x11/X11Session.h"
 
@@ -38,6 +39,13 @@ private:
     const SolidWindow& red() const { return m_windows->windows[0]; }
     const SolidWindow& blue() const { return m_windows->windows[1]; }
     const SolidWindow& green() const { return m_windows->windows[2]; }
+    // Whether the helper's uncovered windows show their colours on screen.
+    bool drawn() const
+    {
+        const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
+        return mismatches(frozen.displays[0].image, green().client, green().colour) == 0
+               && mismatches(frozen.displays[1].image, blue().client.translated(-1920, 0), blue().colour) == 0;
+    }
 };
 
 void X11CaptureTest::initTestCase()
@@ -50,12 +58,7 @@ void X11CaptureTest::initTestCase()
     });
     QVERIFY(m_windows->ready());
     // Mapped is not yet drawn: on a busy machine the helper may paint a moment after it reports.
-    const auto painted = [this] {
-        const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
-        return mismatches(frozen.displays[0].image, green().client, green().colour) == 0
-               && mismatches(frozen.displays[1].image, blue().client.translated(-1920, 0), blue().colour) == 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(painted(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 10000);
 }
 
 void X11CaptureTest::bothDisplaysFrozen()
@@ -134,13 +137,19 @@ void X11CaptureTest::shareableContentListsEveryWindow()
     above.show();
     QVERIFY(QTest::qWaitForWindowExposed(&overlay));
     QVERIFY(QTest::qWaitForWindowExposed(&above));
-    QTest::qWait(200); // the window manager states "above"
 
-    const ShareableContent content = resultOf(ScreenCapture::shareableContent());
-    QCOMPARE(content.displays.size(), 2);
+    ShareableContent content;
     const auto find = [&](WId id) {
         return std::ranges::find(content.windows, quint32(id), &WindowInfo::id);
     };
+    // The window manager states "above" a moment after the window is shown.
+    const auto statedAbove = [&] {
+        content = resultOf(ScreenCapture::shareableContent());
+        const auto listed = find(above.windowHandle()->winId());
+        return listed != content.windows.end() && listed->layer == 1;
+    };
+    QTRY_VERIFY(statedAbove());
+    QCOMPARE(content.displays.size(), 2);
     const auto tip = find(overlay.windowHandle()->winId());
     QVERIFY(tip != content.windows.end());
     QCOMPARE(tip->layer, 1);
@@ -173,7 +182,7 @@ void X11CaptureTest::coveredWindowAlone()
     if (compositor) {
         manager.start(QStringLiteral("xcompmgr"));
         QVERIFY(manager.waitForStarted());
-        QTest::qWait(300);
+        QTRY_VERIFY(Compositor::isActive());
     }
     const FrozenScreens frozen = resultOf(ScreenCapture::freezeAllDisplays());
     const QList<WindowCandidate> mine = candidatesOf(frozen, m_windows->pid());
@@ -190,7 +199,7 @@ void X11CaptureTest::coveredWindowAlone()
     manager.kill();
     manager.waitForFinished();
     // The windows draw themselves on screen again.
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 10000);
 }
 
 void X11CaptureTest::displayUnderMouse_data()

@@ -5,6 +5,7 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editor/InlineTextField.h"
+#include "services/Settings.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ public:
 // A canvas on the model of a shot, filling a plain window of the given size.
 struct CanvasWindow {
     explicit CanvasWindow(const CaptureResult &shot, QSize size = QSize(600, 400))
-        : model(std::make_unique<EditorModel>(shot))
+        : model(std::make_unique<EditorModel>(shot, Settings::shared()))
         , canvas(new TestCanvas(model.get(), &window))
     {
         auto *layout = new QVBoxLayout(&window);

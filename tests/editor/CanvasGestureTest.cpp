@@ -3,6 +3,7 @@
 #include "editor/CanvasGesture.h"
 #include "editor/CanvasPoints.h"
 #include "editor/EditorModel.h"
+#include "services/Settings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +22,7 @@ private:
 };
 
 struct Gesture {
-    EditorModel model{makeShot(400, 300)};
+    EditorModel model{makeShot(400, 300), Settings::shared()};
     HalfSize points;
     CanvasGesture gesture{&model, &points};
 

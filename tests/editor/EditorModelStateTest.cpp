@@ -67,7 +67,7 @@ void EditorModelStateTest::pixelScaleIsKeptSane()
 {
     QFETCH(qreal, captured);
     QFETCH(qreal, kept);
-    const EditorModel model(makeShot(40, 30, captured));
+    const EditorModel model(makeShot(40, 30, captured), Settings::shared());
     QCOMPARE(model.doc().pixelScale, kept);
 }
 
@@ -92,7 +92,7 @@ void EditorModelStateTest::startsFromTheSettings()
 
     CaptureResult shot = makeShot(30, 20, 2);
     shot.suggestedName = QStringLiteral("Terminal — bash");
-    EditorModel model(shot);
+    EditorModel model(shot, Settings::shared());
 
     QCOMPARE(model.color(), QColor("#00FF00"));
     QCOMPARE(model.strokeWidth(), 7.0);
@@ -140,7 +140,7 @@ void EditorModelStateTest::frameFromTheSettings()
     Settings::shared().setBeautifyByDefault(byDefault);
     Settings::shared().setLastGradient(lastGradient);
 
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
 
     BeautifySettings expected;
     expected.enabled = byDefault;
@@ -175,7 +175,7 @@ void EditorModelStateTest::toolRule()
     QFETCH(bool, keepsSelection);
     QFETCH(bool, opensArrowOptions);
 
-    EditorModel model(makeShot(100, 100));
+    EditorModel model(makeShot(100, 100), Settings::shared());
     model.setTool(from);
     const QUuid id = QUuid::createUuid();
     model.setSelectedID(id);
@@ -241,23 +241,23 @@ void EditorModelStateTest::styleIsWrittenBack()
 {
     QFETCH(StyleCase, style);
 
-    EditorModel first(makeShot(10, 10));
+    EditorModel first(makeShot(10, 10), Settings::shared());
     style.set(first, false);
     QCOMPARE(style.stored(Settings::shared()), style.first);
 
-    EditorModel running(makeShot(10, 10));
+    EditorModel running(makeShot(10, 10), Settings::shared());
     style.set(first, true);
     QCOMPARE(style.stored(Settings::shared()), style.second);
     QCOMPARE(style.held(running), style.first);
     QCOMPARE(storedValue(style.key).toLower(), style.second.toLower());
 
-    EditorModel later(makeShot(10, 10));
+    EditorModel later(makeShot(10, 10), Settings::shared());
     QCOMPARE(style.held(later), style.second);
 }
 
 void EditorModelStateTest::otherStateTouchesNoSetting()
 {
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
     QSignalSpy settingsChanged(&Settings::shared(), &Settings::changed);
 
     model.setFilled(true);
@@ -276,7 +276,7 @@ void EditorModelStateTest::otherStateTouchesNoSetting()
 
 void EditorModelStateTest::everyAssignmentIsAnnounced()
 {
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
     QSignalSpy changed(&model, &EditorModel::changed);
     QSignalSpy edgeChanged(&model, &EditorModel::paletteEdgeChanged);
     QSignalSpy hiddenChanged(&model, &EditorModel::toolbarHiddenChanged);
@@ -310,7 +310,7 @@ void EditorModelStateTest::sizesForNewAnnotations()
     QFETCH(qreal, lineWidth);
     QFETCH(qreal, fontSize);
 
-    EditorModel model(makeShot(10, 10, pixelScale));
+    EditorModel model(makeShot(10, 10, pixelScale), Settings::shared());
     model.setStrokeWidth(strokeWidth);
     QCOMPARE(model.lineWidth(), lineWidth);
     QCOMPARE(model.fontSize(), fontSize);
@@ -332,7 +332,7 @@ void EditorModelStateTest::nextStepNumber()
     QFETCH(QList<qint64>, steps);
     QFETCH(qint64, next);
 
-    EditorModel model(makeShot(50, 50));
+    EditorModel model(makeShot(50, 50), Settings::shared());
     Annotation other = makeRect({1, 1});
     other.number = 99;
     model.add(other);
@@ -378,7 +378,7 @@ void EditorModelStateTest::styleRuleRestylesTheSelection()
 {
     QFETCH(QString, field);
     QFETCH(AnnotationKind, selected);
-    EditorModel model(makeShot(200, 100));
+    EditorModel model(makeShot(200, 100), Settings::shared());
     Annotation a(selected, {10, 10}, {90, 60}, QColor(Qt::red), 1);
     a.text = QStringLiteral("Hola");
     // As the model has them, so that a toggle always changes the annotation it applies to.

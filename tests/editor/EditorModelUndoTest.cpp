@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "editor/EditorModel.h"
+#include "services/Settings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -44,7 +45,7 @@ namespace {
 
 // A 200 x 100 document holding two rectangles, the second one selected, and a pending crop.
 struct Scene {
-    EditorModel model{makeShot(200, 100)};
+    EditorModel model{makeShot(200, 100), Settings::shared()};
     QUuid firstID;
     QUuid secondID;
 
@@ -145,7 +146,7 @@ void EditorModelUndoTest::operationsWithNothingToDo()
 {
     QFETCH(Operation, prepare);
     QFETCH(Operation, operation);
-    EditorModel model(makeShot(20, 20));
+    EditorModel model(makeShot(20, 20), Settings::shared());
     prepare(model);
     const int steps = model.undoCount();
     QSignalSpy changed(&model, &EditorModel::changed);
@@ -246,7 +247,7 @@ void EditorModelUndoTest::dragIsOneStep()
 
 void EditorModelUndoTest::historyIsCapped()
 {
-    EditorModel model(makeShot(20, 20));
+    EditorModel model(makeShot(20, 20), Settings::shared());
     for (int i = 1; i <= 201; ++i)
         model.commit([i](Document& d) { d.pixelScale = i; });
     QCOMPARE(model.undoCount(), 200);
@@ -266,7 +267,7 @@ void EditorModelUndoTest::historyIsCapped()
 // Every drag ends in a checkpoint; they are capped like steps so a long session stays bounded.
 void EditorModelUndoTest::checkpointsAreCapped()
 {
-    EditorModel model(makeShot(20, 20));
+    EditorModel model(makeShot(20, 20), Settings::shared());
     for (int i = 1; i <= 300; ++i) {
         Document snapshot = model.doc();
         snapshot.pixelScale = i;
@@ -330,7 +331,7 @@ void EditorModelUndoTest::insertImageSize()
     QFETCH(QSize, picture);
     QFETCH(qreal, sourceScale);
     QFETCH(QSizeF, placed);
-    EditorModel model(makeShot(1000, 800, 2));
+    EditorModel model(makeShot(1000, 800, 2), Settings::shared());
     QImage image(picture, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
 
@@ -381,7 +382,7 @@ void EditorModelUndoTest::crop()
 {
     QFETCH(std::optional<QRectF>, cropRect);
     QFETCH(QRect, kept);
-    EditorModel model(makeShot(200, 100, 2));
+    EditorModel model(makeShot(200, 100, 2), Settings::shared());
     model.setTool(Tool::crop);
     model.setShowArrowOptions(false);
     model.setCropRect(cropRect);
@@ -425,7 +426,7 @@ void EditorModelUndoTest::cropMovesAnnotations()
 // holds only the kept pixels.
 void EditorModelUndoTest::cropKeepsNoExtraPixels()
 {
-    EditorModel model(makeShot(200, 100));
+    EditorModel model(makeShot(200, 100), Settings::shared());
     const uchar* pixels = model.doc().image.constBits();
     model.setTool(Tool::crop);
     model.setCropRect(QRectF(0, 0, 50, 40));
@@ -440,7 +441,7 @@ void EditorModelUndoTest::cropKeepsNoExtraPixels()
 // emptied redo history.
 void EditorModelUndoTest::historyReleasesImages()
 {
-    EditorModel model(makeShot(200, 100));
+    EditorModel model(makeShot(200, 100), Settings::shared());
     QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::cyan);
     model.insertImage(picture, {50, 50});
@@ -463,7 +464,7 @@ void EditorModelUndoTest::historyReleasesImages()
 // The final image holds the annotations and this editor's frame: padding 56 points at scale 2.
 void EditorModelUndoTest::renderFinalDrawsDocumentAndFrame()
 {
-    EditorModel model(makeShot(40, 30, 2));
+    EditorModel model(makeShot(40, 30, 2), Settings::shared());
     Annotation cover = makeRect({0, 0}, {40, 30});
     cover.filled = true;
     model.add(cover);

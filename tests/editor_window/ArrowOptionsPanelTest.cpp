@@ -22,7 +22,7 @@ namespace {
 // The bar on a model, hosted in a shown window as the editor hosts it.
 struct Bar {
     explicit Bar(qreal pixelScale = 1)
-        : model(std::make_unique<EditorModel>(makeShot(400, 300, pixelScale)))
+        : model(std::make_unique<EditorModel>(makeShot(400, 300, pixelScale), Settings::shared()))
         , panel(new ArrowOptionsPanel(model.get(), &host))
     {
         host.resize(900, 200);

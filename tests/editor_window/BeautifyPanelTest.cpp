@@ -19,7 +19,7 @@ namespace {
 // The panel on a model, shown as the popover shows it.
 struct Panel {
     Panel()
-        : model(std::make_unique<EditorModel>(makeShot(400, 300)))
+        : model(std::make_unique<EditorModel>(makeShot(400, 300), Settings::shared()))
         , panel(new BeautifyPanel(model.get(), &window))
     {
         window.resize(panel->sizeHint());
@@ -196,7 +196,7 @@ void BeautifyPanelTest::noBackgroundStaysWithThisEditor()
     QTest::mouseClick(p.swatch(QStringLiteral("Sin fondo (transparente)")), Qt::LeftButton);
     QCOMPARE(p.model->beautify().gradient, -1);
     QCOMPARE(Settings::shared().lastGradient(), 4);
-    EditorModel next(makeShot(100, 100));
+    EditorModel next(makeShot(100, 100), Settings::shared());
     QCOMPARE(next.beautify().gradient, 4);
 }
 

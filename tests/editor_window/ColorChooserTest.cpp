@@ -5,6 +5,7 @@
 #include "editor_window/ColorChooser.h"
 #include "editor_window/ColorPanelBridge.h"
 #include "editor_window/SwatchButton.h"
+#include "services/Settings.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ struct Chooser {
 
     QColor annotationColor() const { return model->doc().annotations[0].color; }
 
-    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(100, 80));
+    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(100, 80), Settings::shared());
     ColorChooser chooser{model.get()};
 };
 

@@ -28,7 +28,7 @@ namespace {
 // The bar on a model, in a shown window, with commands that record their names.
 struct Bar {
     explicit Bar(const CaptureResult &shot = makeShot(400, 300))
-        : model(std::make_unique<EditorModel>(shot))
+        : model(std::make_unique<EditorModel>(shot, Settings::shared()))
     {
         EditorBar::Commands commands;
         for (auto [slot, name] : {std::pair{&EditorBar::Commands::undo, "undo"}, {&EditorBar::Commands::redo, "redo"},
@@ -227,7 +227,7 @@ void EditorBarTest::buttonsReachTheirCommands()
 
 void EditorBarTest::controllerCommandsReachItWhileItExists()
 {
-    auto controller = std::make_unique<EditorWindowController>(makeShot(200, 100));
+    auto controller = std::make_unique<EditorWindowController>(makeShot(200, 100), Settings::shared());
     const EditorBar::Commands commands = EditorBar::commandsOf(controller.get());
     controller->model()->add(makeRect({10, 10}));
     commands.undo();

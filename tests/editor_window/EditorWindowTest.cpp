@@ -29,7 +29,7 @@ namespace {
 // The shown editor of a sample capture, with the keyboard.
 std::unique_ptr<EditorWindowController> shownEditor(const CaptureResult &shot = sampleShot())
 {
-    auto editor = std::make_unique<EditorWindowController>(shot);
+    auto editor = std::make_unique<EditorWindowController>(shot, Settings::shared());
     editor->window()->show();
     editor->window()->activateWindow();
     if (!QTest::qWaitForWindowActive(editor->window()))
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QSize, pixels);
         QFETCH(qreal, scale);
         QFETCH(QSize, expected);
-        EditorWindowController editor(sampleShot(pixels, scale));
+        EditorWindowController editor(sampleShot(pixels, scale), Settings::shared());
         QWidget *window = editor.window();
         QVERIFY(!window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Vantrope"));

@@ -73,7 +73,10 @@ void offerFromAnotherProgram(const QByteArray &bytes, const QString &target)
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     QVERIFY(QProcess::execute("xclip", {"-selection", "clipboard", "-t", target, "-i", file.fileName()}) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasFormat(target), 5000);
+    // Our own earlier copy may offer the same type: the offer is there once xclip owns the clipboard.
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->ownsClipboard()
+                                 && QGuiApplication::clipboard()->mimeData()->hasFormat(target),
+                             5000);
 }
 
 QByteArray pngOf(const QImage &image)
@@ -109,7 +112,7 @@ void pasteBy(EditorWindowController *editor, bool byKey)
 
 EditorWindowController *openEditor(QSize size)
 {
-    auto *editor = new EditorWindowController(sampleShot(size));
+    auto *editor = new EditorWindowController(sampleShot(size), Settings::shared());
     editor->onClose = [editor] { editor->deleteLater(); };
     editor->window()->show();
     if (!QTest::qWaitForWindowExposed(editor->window()))
@@ -301,7 +304,7 @@ private slots:
         QFETCH(bool, autoCopy);
         Settings::shared().setAutoCopy(autoCopy);
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-        auto *editor = new EditorWindowController(sampleShot(QSize(320, 200)));
+        auto *editor = new EditorWindowController(sampleShot(QSize(320, 200)), Settings::shared());
         editor->onClose = [editor] { editor->deleteLater(); };
         editor->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->window()));

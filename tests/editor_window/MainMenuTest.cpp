@@ -3,6 +3,7 @@
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/MainMenu.h"
+#include "services/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,7 +124,7 @@ private slots:
 
     void editorKeysReachTheEditor()
     {
-        EditorWindowController editor(sampleShot());
+        EditorWindowController editor(sampleShot(), Settings::shared());
         editor.window()->show();
         QVERIFY(QTest::qWaitForWindowActive(editor.window()));
         EditorModel *model = editor.model();

@@ -2,6 +2,7 @@
 
 #include "editor/EditorModel.h"
 #include "editor_window/PalettePositionMenu.h"
+#include "services/Settings.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ void PalettePositionMenuTest::listsTheEdgesWithOneChecked()
 {
     QFETCH(PaletteEdge, edge);
     QFETCH(int, checked);
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
     model.setPaletteEdge(PaletteEdge::bottom);
     PalettePositionMenu menu(&model);
     // The menu reads the model when it opens, not when it was made.
@@ -59,7 +60,7 @@ void PalettePositionMenuTest::listsTheEdgesWithOneChecked()
 // left, where a radio dot would be round.
 void PalettePositionMenuTest::currentEdgeShowsACheckMark()
 {
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
     model.setPaletteEdge(PaletteEdge::left);
     PalettePositionMenu menu(&model);
     menu.popup(QPoint(20, 20));
@@ -102,7 +103,7 @@ void PalettePositionMenuTest::currentEdgeShowsACheckMark()
 
 void PalettePositionMenuTest::choosingMovesAndHides()
 {
-    EditorModel model(makeShot(10, 10));
+    EditorModel model(makeShot(10, 10), Settings::shared());
     model.setPaletteEdge(PaletteEdge::bottom);
     model.setToolbarHidden(false);
     PalettePositionMenu menu(&model);

@@ -69,7 +69,7 @@ struct Palette {
         QApplication::sendEvent(grip, &event);
     }
 
-    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(400, 300));
+    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(400, 300), Settings::shared());
     QWidget window;
     ToolPalette *palette;
     int snaps = 0;
@@ -329,7 +329,7 @@ void ToolPaletteTest::editorDocksTheDraggedPaletteAtTheMouse()
 {
     Settings::shared().setPaletteEdge(PaletteEdge::bottom);
     Settings::shared().setToolbarHidden(false);
-    EditorWindowController editor(sampleShot());
+    EditorWindowController editor(sampleShot(), Settings::shared());
     editor.window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.window()));
     settle();

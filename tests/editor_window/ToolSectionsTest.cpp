@@ -11,6 +11,7 @@
 #include "editor_window/StyleButtons.h"
 #include "editor_window/SwatchButton.h"
 #include "editor_window/ToolSections.h"
+#include "services/Settings.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -59,7 +60,7 @@ struct Sections {
         settle();
     }
 
-    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(400, 300, 2));
+    std::unique_ptr<EditorModel> model = std::make_unique<EditorModel>(makeShot(400, 300, 2), Settings::shared());
     QWidget window;
     ToolSections *sections;
 };

@@ -1,5 +1,6 @@
 #include "editor/EditorModel.h"
 #include "selftest/SelfTestSamples.h"
+#include "services/Settings.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -109,7 +110,7 @@ void SelfTestSamplesTest::setsHaveTheirShapes()
 
 void SelfTestSamplesTest::undoAndCropOnAModel()
 {
-    EditorModel model(CaptureResult{SelfTest::sampleImage(), 2, std::nullopt});
+    EditorModel model(CaptureResult{SelfTest::sampleImage(), 2, std::nullopt}, Settings::shared());
     for (const Annotation &annotation : SelfTest::sampleAnnotations())
         model.add(annotation);
     QCOMPARE(model.doc().annotations.size(), 16);

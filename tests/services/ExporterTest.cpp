@@ -300,11 +300,10 @@ private slots:
         QFETCH(QStringList, names);
         QTemporaryDir dir;
         const QString folder = dir.filePath("Imágenes/Capturas");
-        Settings::shared().setSaveFolder(folder);
         Exporter::setClock([] { return kMorning; });
         for (const QString& name : names) {
             QString error;
-            const std::optional<QString> path = Exporter::quickSave(sampleImage(8, 8), 2, title, &error);
+            const std::optional<QString> path = Exporter::quickSave(folder, sampleImage(8, 8), 2, title, &error);
             QVERIFY2(path, qPrintable(error));
             QCOMPARE(*path, folder + '/' + name);
         }
@@ -315,9 +314,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("archivo"), "x"));
-        Settings::shared().setSaveFolder(dir.filePath("archivo/Capturas"));
         QString error;
-        QVERIFY(!Exporter::quickSave(sampleImage(8, 8), 1, "Notas", &error));
+        QVERIFY(!Exporter::quickSave(dir.filePath("archivo/Capturas"), sampleImage(8, 8), 1, "Notas", &error));
         QCOMPARE(error, QStringLiteral("una parte de la ruta no es una carpeta"));
         QCOMPARE(entries(dir.path()), QStringList{"archivo"});
     }
@@ -335,8 +333,7 @@ private slots:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(workingDir.path());
         const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
-        Settings::shared().setSaveFolder(folder);
-        const std::optional<QString> path = Exporter::quickSave(sampleImage(8, 8), 1, "Notas");
+        const std::optional<QString> path = Exporter::quickSave(folder, sampleImage(8, 8), 1, "Notas");
         QVERIFY(path);
         QCOMPARE(QFileInfo(*path).absolutePath(), Settings::defaultFolder());
         QVERIFY(entries(workingDir.path()).isEmpty());

@@ -1,6 +1,5 @@
 #include "ReadOnlyFolder.h"
 #include "services/Exporter.h"
-#include "services/Settings.h"
 
 #include "../capture/ToastText.h"
 
@@ -59,16 +58,15 @@ private slots:
     {
         qputenv("HOME", QFile::encodeName(m_home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-        Settings::shared().setSaveFolder(m_home.filePath("Capturas"));
         Exporter::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)); });
     }
 
     void savesChosenFile()
     {
-        const QString folder = m_home.filePath("Capturas");
+        const QString folder = captures();
         QString offered;
         answerWith(folder + "/mía.png", &offered);
-        Exporter::savePanel(sampleImage(), 2, QStringLiteral("Notas"), nullptr);
+        Exporter::savePanel(captures(), sampleImage(), 2, QStringLiteral("Notas"), nullptr);
         QCOMPARE(offered, folder + "/Vantrope Notas 2024-03-05 a las 09.07.02.png");
         QCOMPARE(QImage(folder + "/mía.png").size(), QSize(30, 20));
         QCOMPARE(toastText(), QStringLiteral("Guardado como mía.png"));
@@ -90,10 +88,10 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, saved);
-        const QDir folder(m_home.filePath("Capturas"));
+        const QDir folder(captures());
         QString offered;
         answerWith(folder.filePath(typed), &offered);
-        Exporter::savePanel(sampleImage(), 1, {}, nullptr);
+        Exporter::savePanel(captures(), sampleImage(), 1, {}, nullptr);
         QCOMPARE(QImage(folder.filePath(saved)).size(), QSize(30, 20));
         QCOMPARE(QFile::exists(folder.filePath(typed)), typed == saved);
         QCOMPARE(toastText(), QStringLiteral("Guardado como ") + saved);
@@ -103,7 +101,7 @@ private slots:
     // the existing PNG.
     void typedNameAsksBeforeReplacingItsPng()
     {
-        const QDir folder(m_home.filePath("Capturas"));
+        const QDir folder(captures());
         QFile existing(folder.filePath("acta.v2.png"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("antes");
@@ -122,7 +120,7 @@ private slots:
             dialog->selectFile(folder.filePath("acta.v2"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        Exporter::savePanel(sampleImage(), 1, {}, nullptr);
+        Exporter::savePanel(captures(), sampleImage(), 1, {}, nullptr);
         QVERIFY(asked);
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("antes"));
@@ -137,7 +135,7 @@ private slots:
         const QString path = m_home.filePath("Capturas/ventana.png");
         QString offered;
         answerWith(path, &offered);
-        Exporter::savePanel(sampleImage(), 1, {}, &window);
+        Exporter::savePanel(captures(), sampleImage(), 1, {}, &window);
         QTRY_VERIFY(QFile::exists(path));
         QCOMPARE(offered, m_home.filePath("Capturas/Vantrope 2024-03-05 a las 09.07.02.png"));
     }
@@ -150,13 +148,16 @@ private slots:
             QSKIP("cannot make a folder read-only here");
         QString offered;
         answerWith(dir.filePath("x.png"), &offered);
-        Exporter::savePanel(sampleImage(), 1, {}, nullptr);
+        Exporter::savePanel(captures(), sampleImage(), 1, {}, nullptr);
         QVERIFY(toastText().startsWith(QStringLiteral("No se pudo guardar: ")));
         QVERIFY2(toastText().endsWith(QStringLiteral(": no tienes permiso")), qPrintable(toastText()));
         QVERIFY(!QFile::exists(dir.filePath("x.png")));
     }
 
 private:
+    // The capture folder the panel is given.
+    QString captures() const { return m_home.filePath("Capturas"); }
+
     QTemporaryDir m_home;
 };
 

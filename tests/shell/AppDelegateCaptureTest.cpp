@@ -4,6 +4,7 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
+#include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "shell/PreferencesWindow.h"
 #include "shell/ThumbnailController.h"
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +90,7 @@ private slots:
     void imageFileScale_data();
     void imageFileScale();
     void imageFileKeepsAllButTheLastExtension();
+    void fileNamedInLatin1Opens();
     void unreadableFileOpensNothing_data();
     void unreadableFileOpensNothing();
     void closedEditorLeavesTheList();
@@ -167,6 +172,25 @@ void AppDelegateCaptureTest::imageFileKeepsAllButTheLastExtension()
              std::optional<QString>(QStringLiteral("informe.v2")));
 }
 
+// A name that is not valid UTF-8 is opened by its bytes.
+void AppDelegateCaptureTest::fileNamedInLatin1Opens()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture().save(&buffer, "PNG"));
+    const QByteArray name = QFile::encodeName(m_files.path()) + "/caf\xe9.png";
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(descriptor >= 0);
+    QCOMPARE(::write(descriptor, png.constData(), size_t(png.size())), ssize_t(png.size()));
+    ::close(descriptor);
+
+    m_delegate->openImageFile(QUrl::fromEncoded("file://" + name.toPercentEncoding("/")));
+    QTRY_COMPARE(m_delegate->editors().size(), 1);
+    QCOMPARE(m_delegate->editors().first()->model()->doc().image.size(), QSize(64, 48));
+    QCOMPARE(m_delegate->editors().first()->model()->suggestedName(), std::optional<QString>(QStringLiteral("caf\uFFFD")));
+}
+
 void AppDelegateCaptureTest::unreadableFileOpensNothing_data()
 {
     QTest::addColumn<QByteArray>("contents");
@@ -229,7 +253,8 @@ void AppDelegateCaptureTest::hostileImagesAreRefusedWithoutAFreeze()
     dragged.setUrls({QUrl::fromLocalFile(file)});
     switch (path) {
     case OpenPath::launch:
-        launched = std::make_unique<AppDelegate>(QStringList{"vantrope", "--open", file});
+        // The entry hands the file on as its URL.
+        launched = std::make_unique<AppDelegate>(QStringList{"vantrope", "--open", QUrl::fromLocalFile(file).toString()});
         launched->applicationDidFinishLaunching();
         break;
     case OpenPath::handOver:
@@ -290,7 +315,7 @@ void AppDelegateCaptureTest::lastEditorClosedWhilePreferencesShow()
 
 void AppDelegateCaptureTest::thumbnailAnnotatesInAnEditor()
 {
-    auto *thumbnail = new ThumbnailController(sampleShot(QSize(500, 300), 2), std::nullopt);
+    auto *thumbnail = new ThumbnailController(Settings::shared(), sampleShot(QSize(500, 300), 2), std::nullopt);
     thumbnail->show();
     thumbnail->edit();
     QVERIFY(!thumbnail->panel());

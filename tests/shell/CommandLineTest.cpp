@@ -9,6 +9,8 @@ class CommandLineTest : public QObject
 private slots:
     void valueAfter_data();
     void valueAfter();
+    void fileUrlKeepsTheNamesBytes_data();
+    void fileUrlKeepsTheNamesBytes();
 };
 
 void CommandLineTest::valueAfter_data()
@@ -43,6 +45,28 @@ void CommandLineTest::valueAfter()
     QCOMPARE(result.has_value(), found);
     if (found)
         QCOMPARE(*result, value);
+}
+
+void CommandLineTest::fileUrlKeepsTheNamesBytes_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("fileName");
+    const QByteArray here = QDir::currentPath().toUtf8();
+    QTest::newRow("absolute") << QByteArray("/tmp/captura.png") << QByteArray("/tmp/captura.png");
+    QTest::newRow("relative") << QByteArray("fotos/../captura.png") << here + "/captura.png";
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("/tmp/caf\xe9 \xff.png") << QByteArray("/tmp/caf\xe9 \xff.png");
+    QTest::newRow("URL characters") << QByteArray("/tmp/50% #1?.png") << QByteArray("/tmp/50% #1?.png");
+}
+
+void CommandLineTest::fileUrlKeepsTheNamesBytes()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, fileName);
+    const QUrl url = CommandLine::fileUrl(argument);
+    QVERIFY(url.isLocalFile());
+    // The form the URL travels in, read back as a receiver does.
+    const QUrl received(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    QCOMPARE(QByteArray::fromPercentEncoding(received.path(QUrl::FullyEncoded).toLatin1()), fileName);
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

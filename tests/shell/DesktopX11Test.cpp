@@ -1,6 +1,7 @@
 #include "../capture/CaptureFixture.h"
 #include "FakeFileViewer.h"
 #include "platform/x11/X11WindowActivation.h"
+#include "services/Settings.h"
 #include "shell/ThumbnailController.h"
 #include "shell/ThumbnailPanel.h"
 #include "shell/ThumbnailView.h"
@@ -114,7 +115,7 @@ void DesktopX11Test::thumbnailTakesNoFocusAndShowsOnEveryDesktop()
     FakeFileViewer viewer;
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::darkCyan);
-    auto *thumbnail = new ThumbnailController({image, 1, std::nullopt}, std::nullopt, viewer);
+    auto *thumbnail = new ThumbnailController(Settings::shared(), {image, 1, std::nullopt}, std::nullopt, viewer);
     thumbnail->show();
     ThumbnailPanel *panel = thumbnail->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
@@ -151,7 +152,7 @@ void DesktopX11Test::dragHandsTheFileToAnotherWindow()
     FakeFileViewer viewer;
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::darkCyan);
-    QPointer thumbnail = new ThumbnailController({image, 1, QStringLiteral("Arrastrada")}, std::nullopt, viewer);
+    QPointer thumbnail = new ThumbnailController(Settings::shared(), {image, 1, QStringLiteral("Arrastrada")}, std::nullopt, viewer);
     thumbnail->show();
     ThumbnailPanel *panel = thumbnail->panel();
     QVERIFY(QTest::qWaitForWindowExposed(panel));

@@ -151,7 +151,7 @@ void ThumbnailTest::placedOnTheScreenUnderTheMouse()
     QFETCH(QPoint, mouse);
     QFETCH(QPoint, resting);
     QCursor::setPos(mouse);
-    auto *controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    auto *controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     controller->show();
     ThumbnailPanel *panel = controller->panel();
     QVERIFY(panel && panel->isVisible());
@@ -182,7 +182,7 @@ void ThumbnailTest::closesByItself()
 
     ManualClock clock;
     const Clock::time_point shown = clock.now;
-    auto *controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    auto *controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     controller->setClock(clock.function());
     controller->show();
     ThumbnailPanel *panel = controller->panel();
@@ -202,7 +202,7 @@ void ThumbnailTest::closesByItself()
 
 void ThumbnailTest::closingRunsOnCloseOnce()
 {
-    QPointer controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     int closes = 0;
     controller->onClose = [&] { ++closes; };
     controller->show();
@@ -221,7 +221,7 @@ void ThumbnailTest::closingRunsOnCloseOnce()
 
 void ThumbnailTest::animatedCloseFinishesLater()
 {
-    QPointer controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     int closes = 0;
     controller->onClose = [&] { ++closes; };
     controller->show();
@@ -237,7 +237,7 @@ void ThumbnailTest::animatedCloseFinishesLater()
 
 void ThumbnailTest::closeButtonAndClickClose()
 {
-    QPointer controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     int closes = 0;
     controller->onClose = [&] { ++closes; };
     controller->show();
@@ -248,14 +248,14 @@ void ThumbnailTest::closeButtonAndClickClose()
     QTRY_COMPARE(closes, 1);
 
     // A click on the image annotates: without a running application that only closes.
-    QPointer second = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer second = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     second->onClose = [&] { ++closes; };
     second->show();
     ThumbnailView *secondView = second->panel()->view();
     QTest::mouseClick(secondView, Qt::LeftButton, {}, secondView->imageFrame().center().toPoint() + QPoint(0, -30));
     QCOMPARE(closes, 2);
     // A click on the margin is no click on the image.
-    QPointer third = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer third = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     third->show();
     QTest::mouseClick(third->panel()->view(), Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(third->panel());
@@ -266,7 +266,7 @@ void ThumbnailTest::copyCopiesTheCaptureAsTaken()
 {
     QGuiApplication::clipboard()->clear();
     const CaptureResult capture = shot({90, 60}, 2);
-    QPointer controller = new ThumbnailController(capture, std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), capture, std::nullopt, m_viewer);
     controller->show();
     ThumbnailView *view = controller->panel()->view();
     QCOMPARE(view->actions().size(), 3);
@@ -283,9 +283,9 @@ void ThumbnailTest::copyCopiesTheCaptureAsTaken()
 
 void ThumbnailTest::saveRevealsTheSavedFile()
 {
-    const std::optional<QString> saved = Exporter::quickSave(shot().image, 2, QStringLiteral("Prueba"));
+    const std::optional<QString> saved = Exporter::quickSave(m_captures, shot().image, 2, QStringLiteral("Prueba"));
     QVERIFY(saved);
-    QPointer controller = new ThumbnailController(shot(), saved, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), saved, m_viewer);
     controller->show();
     ThumbAction *third = controller->panel()->view()->actions().at(2);
     QCOMPARE(third->toolTip(), QStringLiteral("Mostrar"));
@@ -298,7 +298,7 @@ void ThumbnailTest::saveRevealsTheSavedFile()
 
 void ThumbnailTest::saveWritesAFileFirst()
 {
-    QPointer controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     controller->show();
     ThumbAction *third = controller->panel()->view()->actions().at(2);
     QCOMPARE(third->toolTip(), QStringLiteral("Guardar"));
@@ -314,9 +314,9 @@ void ThumbnailTest::saveWritesAFileFirst()
 
 void ThumbnailTest::saveOfAMovedFileWritesItAgain()
 {
-    const std::optional<QString> saved = Exporter::quickSave(shot().image, 2, QStringLiteral("Prueba"));
+    const std::optional<QString> saved = Exporter::quickSave(m_captures, shot().image, 2, QStringLiteral("Prueba"));
     QVERIFY(saved && QFile::remove(*saved));
-    QPointer controller = new ThumbnailController(shot(), saved, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), saved, m_viewer);
     controller->show();
     controller->save();
     QCOMPARE(m_viewer.revealed.size(), 1);
@@ -329,7 +329,7 @@ void ThumbnailTest::saveFailureSaysSoAndCloses()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Settings::shared().setSaveFolder(m_home.filePath("archivo/Capturas"));
-    QPointer controller = new ThumbnailController(shot(), std::nullopt, m_viewer);
+    QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     controller->show();
     controller->save();
     QVERIFY(toastText().startsWith(QStringLiteral("No se pudo guardar: ")));
@@ -340,9 +340,9 @@ void ThumbnailTest::saveFailureSaysSoAndCloses()
 
 void ThumbnailTest::dragCarriesTheSavedFile()
 {
-    const std::optional<QString> saved = Exporter::quickSave(shot().image, 2, QStringLiteral("Prueba"));
+    const std::optional<QString> saved = Exporter::quickSave(m_captures, shot().image, 2, QStringLiteral("Prueba"));
     QVERIFY(saved);
-    ThumbnailController controller(shot(), saved, m_viewer);
+    ThumbnailController controller(Settings::shared(), shot(), saved, m_viewer);
     const std::unique_ptr<QMimeData> data(controller.dragProvider());
     QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(*saved)});
     QFile file(*saved);
@@ -354,7 +354,7 @@ void ThumbnailTest::dragWritesOneTemporaryFileThatLastsUntilQuit()
 {
     QString path;
     {
-        ThumbnailController controller(shot(), std::nullopt, m_viewer);
+        ThumbnailController controller(Settings::shared(), shot(), std::nullopt, m_viewer);
         const std::unique_ptr<QMimeData> first(controller.dragProvider());
         QCOMPARE(first->urls().size(), 1);
         path = first->urls().first().toLocalFile();
@@ -381,7 +381,7 @@ void ThumbnailTest::dragWithoutTemporaryFolderIsEmpty()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(blocked.path()));
-    ThumbnailController controller(shot(), std::nullopt, m_viewer);
+    ThumbnailController controller(Settings::shared(), shot(), std::nullopt, m_viewer);
     const std::unique_ptr<QMimeData> data(controller.dragProvider());
     qputenv("XDG_RUNTIME_DIR", runtime);
     QVERIFY(data->formats().isEmpty());

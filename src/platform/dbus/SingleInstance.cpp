@@ -10,7 +10,6 @@ namespace {
 const QString serviceName = QStringLiteral("app.vantrope.Vantrope");
 const QString objectPath = QStringLiteral("/app/vantrope/Vantrope");
 const QString interfaceName = QStringLiteral("app.vantrope.Vantrope");
-constexpr int answerTimeoutMs = 3000;
 
 } // namespace
 
@@ -44,22 +43,24 @@ bool SingleInstance::claim()
     return m_owner;
 }
 
-bool SingleInstance::forward(const QString &path)
+SingleInstance::Handover SingleInstance::forward(const QUrl &file, int timeoutMs)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
+        return Handover::ownerGone;
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
-                                                       path.isEmpty() ? QStringLiteral("Reopen") : QStringLiteral("Open"));
-    if (!path.isEmpty())
-        call << path;
-    return bus.call(call, QDBus::Block, answerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+                                                       file.isEmpty() ? QStringLiteral("Reopen") : QStringLiteral("Open"));
+    if (!file.isEmpty())
+        call << file.toString(QUrl::FullyEncoded);
+    if (bus.call(call, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage)
+        return Handover::delivered;
+    return bus.interface()->isServiceRegistered(serviceName).value() ? Handover::noAnswer : Handover::ownerGone;
 }
 
 // The caller gets its answer at once; the request runs on the next turn of the event loop.
-void SingleInstance::Open(const QString &path)
+void SingleInstance::Open(const QString &uri)
 {
-    QTimer::singleShot(0, this, [this, path] { emit openRequested(path); });
+    QTimer::singleShot(0, this, [this, file = QUrl(uri, QUrl::StrictMode)] { emit openRequested(file); });
 }
 
 void SingleInstance::Reopen()

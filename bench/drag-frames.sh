@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# How often the editor's window changes on the X server while an arrow and a pen stroke are
+# dragged out in an editor opened on a 4K capture, as another X client sees it (Damage), under
+# Xvfb with openbox, a tray host and a session bus, without and with a compositing manager.
+# Usage: bash bench/drag-frames.sh [BUILD-DIR]   (a build with -DVANTROPE_BUILD_BENCH=ON)
+set -euo pipefail
+build=$(realpath "${1:-build}")
+vantrope=$build/src/vantrope
+watch=$build/bench/DragFrameWatch
+[[ -x $vantrope && -x $watch ]] || { echo "build Vantrope and its benchmarks into $build first" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -m 0700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+export XDG_CACHE_HOME=$scratch/cache CANBERRA_DRIVER=null XDG_SESSION_TYPE=x11
+unset WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3840x2160x24 3>"$scratch/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$scratch/display")
+eval "$(dbus-launch --sh-syntax </dev/null)"
+pids+=("$DBUS_SESSION_BUS_PID")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+pids+=($!)
+
+# A screenshot-like 4K image: a gradient with blocks of colour and text.
+convert -size 3840x2160 gradient:'#1E3C72-#2A5298' -fill '#F0C040' -draw 'rectangle 200,200 1400,1000' \
+  -fill white -pointsize 120 -draw "text 300,600 'Vantrope'" "$scratch/capture.png"
+
+"$vantrope" >"$scratch/vantrope.log" 2>&1 &
+pids+=($!)
+sleep 1
+"$vantrope" --open "$scratch/capture.png"
+# The editor is the program's one large window.
+window=
+for _ in $(seq 100); do
+  for id in $(xdotool search --onlyvisible --pid "${pids[-1]}" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if ((WIDTH > 1000)); then window=$id; break 2; fi
+  done
+  sleep 0.1
+done
+[[ -n $window ]] || { echo "no editor window appeared" >&2; exit 1; }
+echo "editor window ${WIDTH}x${HEIGHT} for a 3840x2160 capture"
+sleep 1
+
+drag() {
+  local what=$1 key=$2
+  xdotool windowactivate --sync "$window" key "$key"
+  sleep 0.3
+  # Across the middle of the canvas, away from the bars.
+  printf '  %-28s' "$what:"
+  "$watch" "$window" $((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 3 / 5))
+  xdotool key ctrl+z
+  sleep 0.3
+}
+
+for compositing in no yes; do
+  if [[ $compositing == yes ]]; then
+    xcompmgr >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.5
+    echo "with a compositing manager (xcompmgr)"
+  else
+    echo "without a compositing manager"
+  fi
+  drag "arrow" a
+  drag "pen" p
+done
