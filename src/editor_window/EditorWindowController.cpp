@@ -2,13 +2,13 @@
 
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
-#include "editor_window/ArrowOptionsPanel.h"
-#include "editor_window/EditorBar.h"
+#include "editor_window/bar/ArrowOptionsPanel.h"
+#include "editor_window/bar/EditorBar.h"
 #include "editor_window/EditorLayout.h"
 #include "editor_window/EditorWindow.h"
 #include "editor_window/MainMenu.h"
 #include "editor_window/Motion.h"
-#include "editor_window/ToolPalette.h"
+#include "editor_window/palette/ToolPalette.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "selftest/SelfTestRun.h"
 #include "selftest/SelfTestSamples.h"
 #include "services/Settings.h"
-#include "shell/ThumbnailController.h"
+#include "shell/thumbnail/ThumbnailController.h"
 
 #include <QTimer>
 

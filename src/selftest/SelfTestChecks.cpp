@@ -3,12 +3,12 @@
 #include "capture/OCR.h"
 #include "document/Color.h"
 #include "editor/EditorModel.h"
-#include "editor_window/ColorChooser.h"
+#include "editor_window/popovers/ColorChooser.h"
 #include "selftest/SelfTestSamples.h"
 #include "services/Clipboard.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
-#include "shell/PreferencesView.h"
+#include "shell/preferences/PreferencesView.h"
 
 #include <QClipboard>
 #include <QFileInfo>

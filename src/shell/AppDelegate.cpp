@@ -7,8 +7,8 @@
 #include "shell/AboutDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/HotKeyCenter.h"
-#include "shell/PreferencesView.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/PreferencesView.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -7,7 +7,7 @@
 #include "services/HUD.h"
 #include "services/Settings.h"
 #include "shell/CaptureFlow.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QFileInfo>
 #include <QWidget>

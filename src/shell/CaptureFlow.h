@@ -6,7 +6,7 @@
 #include "capture/WhenDone.h"
 #include "platform/x11/CaptureSession.h"
 #include "shell/CaptureAction.h"
-#include "shell/ThumbnailController.h"
+#include "shell/thumbnail/ThumbnailController.h"
 
 #include <QFuture>
 #include <QObject>

@@ -2,13 +2,13 @@
 
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
-#include "editor_window/ArrowOptionsPanel.h"
-#include "editor_window/ArrowStyleIcon.h"
-#include "editor_window/ColorChooser.h"
+#include "editor_window/bar/ArrowOptionsPanel.h"
+#include "editor_window/bar/ArrowStyleIcon.h"
+#include "editor_window/popovers/ColorChooser.h"
 #include "editor_window/Motion.h"
 #include "editor_window/PlainButton.h"
-#include "editor_window/Popover.h"
-#include "editor_window/WedgeSlider.h"
+#include "editor_window/popovers/Popover.h"
+#include "editor_window/bar/WedgeSlider.h"
 #include "services/Settings.h"
 
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 
 #include "document/Palette.h"
 #include "editor/EditorModel.h"
-#include "editor_window/BeautifyPanel.h"
+#include "editor_window/popovers/BeautifyPanel.h"
 #include "editor_window/PlainButton.h"
-#include "editor_window/SwitchButton.h"
+#include "editor_window/popovers/SwitchButton.h"
 #include "services/Settings.h"
 
 #include <QCheckBox>

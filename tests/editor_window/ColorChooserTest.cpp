@@ -2,8 +2,8 @@
 
 #include "document/Color.h"
 #include "editor/EditorModel.h"
-#include "editor_window/ColorChooser.h"
-#include "editor_window/ColorPanelBridge.h"
+#include "editor_window/popovers/ColorChooser.h"
+#include "editor_window/popovers/ColorPanelBridge.h"
 #include "editor_window/SwatchButton.h"
 #include "services/Settings.h"
 

@@ -6,8 +6,8 @@
 #include "editor/InlineTextField.h"
 #include "editor_window/CopyImage.h"
 #include "editor_window/EditorWindowController.h"
-#include "editor_window/InfoPanel.h"
-#include "editor_window/Popover.h"
+#include "editor_window/bar/InfoPanel.h"
+#include "editor_window/popovers/Popover.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
 

@@ -1,7 +1,7 @@
 #include "../editor/ModelFixture.h"
 
 #include "editor/EditorModel.h"
-#include "editor_window/PalettePositionMenu.h"
+#include "editor_window/palette/PalettePositionMenu.h"
 #include "services/Settings.h"
 
 #include <QAction>

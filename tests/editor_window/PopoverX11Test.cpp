@@ -1,4 +1,4 @@
-#include "editor_window/Popover.h"
+#include "editor_window/popovers/Popover.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "document/Palette.h"
-#include "editor_window/BarDivider.h"
-#include "editor_window/BrandMark.h"
-#include "editor_window/PaletteRule.h"
+#include "editor_window/bar/BarDivider.h"
+#include "editor_window/bar/BrandMark.h"
+#include "editor_window/palette/PaletteRule.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -2,13 +2,13 @@
 #include "EditorFixture.h"
 
 #include "editor/EditorModel.h"
-#include "editor_window/CropControls.h"
+#include "editor_window/bar/CropControls.h"
 #include "editor_window/EditorWindowController.h"
-#include "editor_window/InstrumentView.h"
-#include "editor_window/LiftEffect.h"
-#include "editor_window/ToolButton.h"
-#include "editor_window/ToolPalette.h"
-#include "editor_window/ToolSections.h"
+#include "editor_window/bar/InstrumentView.h"
+#include "editor_window/palette/LiftEffect.h"
+#include "editor_window/palette/ToolButton.h"
+#include "editor_window/palette/ToolPalette.h"
+#include "editor_window/palette/ToolSections.h"
 #include "services/Settings.h"
 
 #include <QCursor>

@@ -6,8 +6,8 @@
 #include "editor_window/EditorWindowController.h"
 #include "services/Settings.h"
 #include "shell/AppDelegate.h"
-#include "shell/PreferencesWindow.h"
-#include "shell/ThumbnailController.h"
+#include "shell/preferences/PreferencesWindow.h"
+#include "shell/thumbnail/ThumbnailController.h"
 
 #include <QBuffer>
 #include <QDropEvent>

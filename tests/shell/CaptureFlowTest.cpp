@@ -2,9 +2,9 @@
 #include "../capture/ToastText.h"
 #include "CaptureFlowFixture.h"
 #include "services/Settings.h"
-#include "shell/ThumbAction.h"
-#include "shell/ThumbnailPanel.h"
-#include "shell/ThumbnailView.h"
+#include "shell/thumbnail/ThumbAction.h"
+#include "shell/thumbnail/ThumbnailPanel.h"
+#include "shell/thumbnail/ThumbnailView.h"
 
 #include <QClipboard>
 #include <QMimeData>

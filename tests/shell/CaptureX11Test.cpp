@@ -9,7 +9,7 @@
 #include "platform/x11/SegmentPool.h"
 #include "shell/CaptureFlow.h"
 #include "capture/HiddenWindows.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

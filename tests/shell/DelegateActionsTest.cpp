@@ -7,8 +7,8 @@
 #include "services/Settings.h"
 #include "shell/AppIcon.h"
 #include "shell/AboutDialog.h"
-#include "shell/PreferencesView.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/PreferencesView.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -2,9 +2,9 @@
 #include "FakeFileViewer.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "services/Settings.h"
-#include "shell/ThumbnailController.h"
-#include "shell/ThumbnailPanel.h"
-#include "shell/ThumbnailView.h"
+#include "shell/thumbnail/ThumbnailController.h"
+#include "shell/thumbnail/ThumbnailPanel.h"
+#include "shell/thumbnail/ThumbnailView.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/PreferencesDialogs.h"
+#include "shell/preferences/PreferencesDialogs.h"
 
 // Dialogs that answer at once what the test set, and count how often they were asked.
 class FakePreferencesDialogs final : public PreferencesDialogs {

@@ -5,7 +5,7 @@
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/Motion.h"
 #include "services/Settings.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

@@ -1,4 +1,4 @@
-#include "shell/PreferencesView.h"
+#include "shell/preferences/PreferencesView.h"
 
 #include "../OffscreenScreens.h"
 #include "../capture/FakePermission.h"
@@ -11,12 +11,12 @@
 #include "platform/xdg/XdgAutostart.h"
 #include "services/HUD.h"
 #include "services/Settings.h"
-#include "shell/ColorWell.h"
-#include "shell/EditorDefaultsSection.h"
-#include "shell/ElidedLabel.h"
-#include "shell/HomePath.h"
-#include "shell/KeyChip.h"
-#include "shell/PreferencesWindow.h"
+#include "shell/preferences/ColorWell.h"
+#include "shell/preferences/EditorDefaultsSection.h"
+#include "shell/preferences/ElidedLabel.h"
+#include "shell/preferences/HomePath.h"
+#include "shell/preferences/KeyChip.h"
+#include "shell/preferences/PreferencesWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

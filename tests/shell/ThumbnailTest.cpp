@@ -3,11 +3,11 @@
 #include "FakeFileViewer.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
-#include "shell/ThumbAction.h"
-#include "shell/ThumbnailController.h"
-#include "shell/ThumbnailGeometry.h"
-#include "shell/ThumbnailPanel.h"
-#include "shell/ThumbnailView.h"
+#include "shell/thumbnail/ThumbAction.h"
+#include "shell/thumbnail/ThumbnailController.h"
+#include "shell/thumbnail/ThumbnailGeometry.h"
+#include "shell/thumbnail/ThumbnailPanel.h"
+#include "shell/thumbnail/ThumbnailView.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
