@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Vantrope needs to build, run and test.
+# Installs the Debian packages Vantrope needs to build, run and test; with "run", only those
+# it needs to build and run (no test tools).
 # Installs only what is missing; does nothing when everything is there.
 set -euo pipefail
 
@@ -8,11 +9,13 @@ build=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
   libxcb-xfixes0-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-ewmh-dev libxcb-icccm4-dev libtesseract-dev libcanberra-dev libasound2-dev x11proto-dev
   libpng-dev zlib1g-dev libheif-dev)
 run=(qt6-image-formats-plugins libqt6svg6 breeze-icon-theme tesseract-ocr-eng tesseract-ocr-spa
-  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop)
+  tesseract-ocr-por tesseract-ocr-fra fonts-comic-neue fonts-quicksand sound-theme-freedesktop
+  qt6-translations-l10n)
 tests=(python3 xvfb xauth openbox xdotool xclip x11-xserver-utils x11-utils dbus-daemon dbus-x11 xcompmgr
   imagemagick fonts-dejavu-core trayer libglib2.0-bin)
 
-wanted=("${build[@]}" "${run[@]}" "${tests[@]}")
+wanted=("${build[@]}" "${run[@]}")
+[[ ${1:-} == run ]] || wanted+=("${tests[@]}")
 missing=()
 for pkg in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
@@ -22,7 +25,7 @@ done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "Missing packages: ${missing[*]}" >&2
-  echo "Run as root: sudo bash scripts/deps.sh" >&2
+  echo "Run as root: sudo bash scripts/deps.sh $*" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"

@@ -22,6 +22,13 @@ QSizeF contentSize(QSize imagePixels, qreal pixelScale, const QRectF &visible)
             std::min(0.9 * visible.height(), std::max(h + 52 + 120, qreal(620)))};
 }
 
+QSize windowSize(QSizeF content, int menuBarHeight, const QRectF &visible)
+{
+    const QSize rounded = content.toSize();
+    const int height = std::min(rounded.height() + menuBarHeight, int(visible.height()));
+    return QSize(rounded.width(), height).expandedTo(minimumSize);
+}
+
 QMarginsF canvasInsets(PaletteEdge edge, bool paletteHidden, QSizeF fitting)
 {
     QMarginsF insets = plainInsets;

@@ -23,6 +23,10 @@ constexpr QSize minimumSize{900, 560};
 // the screen.
 QSizeF contentSize(QSize imagePixels, qreal pixelScale, const QRectF &visible);
 
+// The window's size around that content with a menu bar `menuBarHeight` high above it, no
+// higher than the usable area and at least the minimum size.
+QSize windowSize(QSizeF content, int menuBarHeight, const QRectF &visible);
+
 // The canvas insets that keep the composition clear of a palette of `fitting` size docked at
 // `edge` (top, left, bottom, right margins); a hidden palette takes no room.
 QMarginsF canvasInsets(PaletteEdge edge, bool paletteHidden, QSizeF fitting);

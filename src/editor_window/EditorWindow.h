@@ -10,6 +10,10 @@ class EditorWindow : public QMainWindow {
 public:
     explicit EditorWindow(QWidget *parent = nullptr);
 
+    // The height the menu bar takes in the window; none where the desktop shows the menu
+    // elsewhere.
+    int menuBarHeight() const;
+
 signals:
     // The window is closing; it is hidden, not destroyed.
     void closing();

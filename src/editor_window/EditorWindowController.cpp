@@ -81,9 +81,8 @@ EditorWindowController::EditorWindowController(const CaptureResult &shot, Settin
     buildContent();
 
     const QRect visible = visibleFrame();
-    const QSize size = EditorLayout::contentSize(shot.image.size(), shot.pixelScale, visible)
-                           .toSize()
-                           .expandedTo(EditorLayout::minimumSize);
+    const QSizeF content = EditorLayout::contentSize(shot.image.size(), shot.pixelScale, visible);
+    const QSize size = EditorLayout::windowSize(content, m_window->menuBarHeight(), visible);
     m_window->resize(size);
     m_window->move(visible.center() - QPoint(size.width() / 2, size.height() / 2));
     connect(m_window, &EditorWindow::closing, this, &EditorWindowController::windowWillClose);

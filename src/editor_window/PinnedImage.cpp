@@ -2,6 +2,7 @@
 
 #include "editor_window/CopyImage.h"
 #include "platform/x11/Compositor.h"
+#include "platform/x11/InputGaps.h"
 #include "platform/x11/WorkspaceHints.h"
 #include "services/HUD.h"
 
@@ -62,8 +63,8 @@ void PinnedImage::show(const QImage &image, qreal pixelScale, QWidget *near)
     QScreen *screen = screenFor(near);
     if (!screen || image.isNull())
         return;
-    const QRectF visible = screen->availableGeometry();
-    QRectF frame(QPointF(), pinSize(image.size(), pixelScale, visible.size()));
+    const QRect visible = screen->availableGeometry();
+    QRect frame(QPoint(), pinSize(image.size(), pixelScale, visible.size()).toSize());
     frame.moveCenter(visible.center());
 
     auto *pin = new PinnedImage(image, frame, Compositor::isActive());
@@ -80,7 +81,7 @@ void PinnedImage::show(const QImage &image, qreal pixelScale, QWidget *near)
 
 QList<PinnedImage *> PinnedImage::openPins() { return pins(); }
 
-PinnedImage::PinnedImage(const QImage &image, const QRectF &frame, bool translucent)
+PinnedImage::PinnedImage(const QImage &image, const QRect &frame, bool translucent)
     : m_image(image)
     , m_aspect(qreal(image.width()) / image.height())
     , m_translucent(translucent)
@@ -89,7 +90,7 @@ PinnedImage::PinnedImage(const QImage &image, const QRectF &frame, bool transluc
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setWindowTitle(QStringLiteral("Vantrope"));
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(frame.toRect());
+    setGeometry(frame);
 }
 
 QSizeF PinnedImage::pinSize(QSize imagePixels, qreal pixelScale, QSizeF visible)
@@ -132,16 +133,37 @@ void PinnedImage::paintEvent(QPaintEvent *)
     painter.drawImage(QRectF(rect()), m_image);
 }
 
+QSize PinnedImage::proportionalSize(QSize size, qreal aspect)
+{
+    const int width = int(std::lround(size.height() * aspect));
+    const int height = int(std::lround(size.width() / aspect));
+    if (width == size.width() || height == size.height())
+        return size;
+    return height > size.height() ? QSize(width, size.height()) : QSize(size.width(), height);
+}
+
 void PinnedImage::resizeEvent(QResizeEvent *)
 {
-    // Keep the image's proportions whichever edge the user drags.
-    const int fitted = int(std::lround(width() / m_aspect));
-    if (std::abs(fitted - height()) > 1) {
-        resize(width(), fitted);
+    // Keep the image's proportions whatever resized the window.
+    const QSize kept = proportionalSize(size(), m_aspect);
+    if (kept != size()) {
+        resize(kept);
         return;
     }
     if (!m_translucent)
-        setMask(QRegion(roundedShape(rect()).toFillPolygon().toPolygon()));
+        cutCorners();
+}
+
+void PinnedImage::cutCorners()
+{
+    const QRegion shape(roundedShape(rect()).toFillPolygon().toPolygon());
+    setMask(shape);
+    // X passes a press outside the window's shape to the window below, also in the corners
+    // where the user grabs the pin to resize it.
+    if (!m_cornerInput && windowHandle())
+        m_cornerInput = new InputGaps(windowHandle());
+    if (m_cornerInput)
+        m_cornerInput->setGaps(QRegion(rect()).subtracted(shape));
 }
 
 void PinnedImage::keyPressEvent(QKeyEvent *event)
@@ -230,7 +252,8 @@ void PinnedImage::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PinnedImage::wheelEvent(QWheelEvent *event)
 {
-    setWindowOpacity(nextOpacity(windowOpacity(), event->angleDelta().y()));
+    m_opacity = nextOpacity(m_opacity, event->angleDelta().y());
+    setWindowOpacity(m_opacity);
 }
 
 void PinnedImage::contextMenuEvent(QContextMenuEvent *event)

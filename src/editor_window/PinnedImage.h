@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
-#include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
 #include <optional>
+
+class InputGaps;
 
 // A finished capture floating on the screen: a frameless window above the others on every
 // workspace, with the image drawn with rounded corners. Drag it to move it, scroll to make it
@@ -29,6 +31,9 @@ public:
     static QSizeF pinSize(QSize imagePixels, qreal pixelScale, QSizeF visible);
     // The opacity after a scroll of `delta` in Qt's wheel units: up is more opaque.
     static qreal nextOpacity(qreal opacity, int delta);
+    // The size nearest to `size` inside it with the image's proportions of `aspect`; a size that
+    // only rounding keeps from them is kept.
+    static QSize proportionalSize(QSize size, qreal aspect);
     // The pixel scale a copy records: the pixels per point at which the pin is shown now.
     static qreal copyScale(int pixelWidth, qreal viewWidth);
     // The frame after the pointer has dragged the `edges` of `start` by `delta`: the image's
@@ -36,6 +41,9 @@ public:
     static QRect resizedFrame(const QRect &start, Qt::Edges edges, QPoint delta, qreal aspect);
 
     const QImage &image() const { return m_image; }
+    // The opacity the wheel has set. It is kept here, since the window reads its own back
+    // rounded to 8 bits and steps taken from that would drift.
+    qreal opacity() const { return m_opacity; }
     // Closes this pin; it is deleted once its event handlers are done.
     void dismiss();
     void copyImage();
@@ -52,13 +60,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    PinnedImage(const QImage &image, const QRectF &frame, bool translucent);
+    PinnedImage(const QImage &image, const QRect &frame, bool translucent);
+    // Cuts the rounded corners out of the window, for a screen that cannot blend them.
+    void cutCorners();
     // The edges a drag from `at` resizes; none for a drag that moves the pin.
     Qt::Edges edgesAt(QPoint at) const;
 
     QImage m_image;
     qreal m_aspect;
     bool m_translucent;
+    qreal m_opacity = 1;
+    // Takes the presses in the cut corners; owned by the native window.
+    QPointer<InputGaps> m_cornerInput;
     struct Drag {
         QRect start;
         Qt::Edges edges;

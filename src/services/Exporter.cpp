@@ -3,11 +3,13 @@
 #include "document/PixelScale.h"
 #include "document/Renderer.h"
 #include "platform/file/AtomicFile.h"
+#include "platform/file/FileError.h"
 #include "services/HUD.h"
 #include "services/PngEncoder.h"
 #include "services/Settings.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -118,7 +121,7 @@ bool makeFolder(const QString& folder, QString* error)
     if (!code)
         return true;
     if (error)
-        *error = QString::fromLocal8Bit(code.message());
+        *error = FileError::reason(code.value());
     return false;
 }
 
@@ -147,6 +150,22 @@ std::optional<QString> privateFolder()
     if ((info.permissions() & others) && !QFile::setPermissions(folder, ownerOnly))
         return std::nullopt;
     return folder;
+}
+
+// The temporary files of this run, removed when the program quits.
+void keepUntilQuit(const QString& file)
+{
+    static QStringList kept;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || kept.contains(file))
+        return;
+    if (kept.isEmpty()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+            for (const QString& path : std::exchange(kept, {}))
+                QFile::remove(path);
+        });
+    }
+    kept.append(file);
 }
 
 // A save dialog that only ever answers with a PNG file. Qt adds its default suffix only to names
@@ -286,7 +305,18 @@ std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,
     const QString target = QDir(*folder).filePath(defaultFileName(title));
     if (!write(image, pixelScale, target))
         return std::nullopt;
+    keepUntilQuit(target);
     return target;
+}
+
+void clearTemporaryFolder()
+{
+    const std::optional<QString> folder = privateFolder();
+    if (!folder)
+        return;
+    const QDir dir(*folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
 }
 
 } // namespace Exporter

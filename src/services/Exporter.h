@@ -51,9 +51,14 @@ std::optional<QString> quickSave(const QString& folder, const QByteArray& png, c
 void savePanel(const QString& folder, const QImage& image, qreal pixelScale, const std::optional<QString>& title,
                QWidget* window);
 
-// Writes into the user's private temporary folder, replacing a file of the same name.
+// Writes into the user's private temporary folder, replacing a file of the same name. The file
+// is handed to other programs, which may read it long after (a mail client when it sends), so it
+// stays until this program quits.
 std::optional<QString> temporaryFile(const QImage& image, qreal pixelScale,
                                      const std::optional<QString>& title);
+// Removes what is left in the private temporary folder by runs that ended without quitting.
+// Only for the one running program: another one's files may still be in use.
+void clearTemporaryFolder();
 
 // The time file names are stamped with; an empty clock restores the system clock. For tests.
 using Clock = std::function<QDateTime()>;

@@ -3,6 +3,7 @@
 #include "document/Color.h"
 #include "document/Palette.h"
 #include "platform/file/AtomicFile.h"
+#include "platform/file/FileError.h"
 #include "services/SettingsRules.h"
 
 #include <QDir>
@@ -257,7 +258,7 @@ bool Settings::read(const QString &path, QString *error)
         return fail(error, QStringLiteral("No se pudo abrir «%1»: no es un archivo normal.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("No se pudo abrir «%1»: %2").arg(path, file.errorString()));
+        return fail(error, QStringLiteral("No se pudo abrir «%1»: %2").arg(path, FileError::reason(file)));
     const QByteArray bytes = file.read(largestFile + 1);
     if (bytes.size() > largestFile)
         return fail(error, QStringLiteral("El archivo es demasiado grande para ser una configuración de Vantrope."));

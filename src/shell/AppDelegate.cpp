@@ -100,7 +100,7 @@ void AppDelegate::welcome()
     Settings &settings = Settings::shared();
     if (!settings.hasLaunchedBefore()) {
         settings.setHasLaunchedBefore(true);
-        HUD::show(QStringLiteral("Vantrope está en la barra de menús"), QStringLiteral("sparkles"));
+        HUD::show(QStringLiteral("Vantrope está en la bandeja del sistema"), QStringLiteral("sparkles"));
     }
 }
 

@@ -15,7 +15,6 @@ class AboutDialog;
 class CaptureFlow;
 class EditorWindowController;
 class PreferencesWindow;
-class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -84,10 +83,6 @@ public:
     QMenu *statusMenu() const { return m_statusMenu; }
     PreferencesWindow *preferencesWindow() const { return m_preferences; }
 
-protected:
-    // Follows the theme: the tray glyph is drawn in its text colour.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // After every registerShortcuts(), so the status menu follows the failed set.
     void shortcutsRegistered();
@@ -97,7 +92,6 @@ private:
     static void bringForward(QWidget *window);
     void installMainMenu();
     void createStatusItem();
-    QIcon statusGlyph() const;
     void rebuildStatusMenu();
     void welcome();
     void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }

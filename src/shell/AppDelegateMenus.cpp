@@ -1,16 +1,17 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/ScreenCapture.h"
+#include "document/Palette.h"
 #include "editor_window/MainMenu.h"
 #include "services/Settings.h"
 #include "services/SymbolIcon.h"
 #include "shell/AppIcon.h"
+#include "shell/MenuLabelAction.h"
 #include "shell/StatusMenu.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QPalette>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -24,6 +25,22 @@ QFont menuFont(int pixelSize, QFont::Weight weight)
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
+}
+
+// The header and the web site carry their own font, the web site also the brand colour; every
+// other entry is a plain item.
+QAction *addStatusMenuAction(QMenu *menu, const StatusMenuEntry &entry)
+{
+    using Role = StatusMenuEntry::Role;
+    QAction *action = nullptr;
+    if (entry.role == Role::header)
+        action = new MenuLabelAction(entry.title, menuFont(13, QFont::DemiBold), std::nullopt, menu);
+    else if (entry.role == Role::website)
+        action = new MenuLabelAction(entry.title, menuFont(11, QFont::Medium), Palette::brand(), menu);
+    else
+        action = new QAction(SymbolIcon::icon(entry.symbol), entry.title, menu);
+    menu->addAction(action);
+    return action;
 }
 
 } // namespace
@@ -56,8 +73,7 @@ void AppDelegate::createStatusItem()
     connect(this, &AppDelegate::shortcutsRegistered, this, &AppDelegate::rebuildStatusMenu);
     rebuildStatusMenu();
 
-    m_statusItem = new QSystemTrayIcon(statusGlyph(), this);
-    qApp->installEventFilter(this);
+    m_statusItem = new QSystemTrayIcon(AppIcon::statusIcon(), this);
     m_statusItem->setToolTip(QStringLiteral("Vantrope"));
     m_statusItem->setContextMenu(m_statusMenu);
     connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -65,19 +81,6 @@ void AppDelegate::createStatusItem()
             m_statusMenu->popup(QCursor::pos());
     });
     m_statusItem->show();
-}
-
-// Tray hosts show the glyph as it is, so it takes the text colour of the current theme.
-QIcon AppDelegate::statusGlyph() const
-{
-    return AppIcon::statusIcon(QApplication::palette().color(QPalette::WindowText));
-}
-
-bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_statusItem)
-        m_statusItem->setIcon(statusGlyph());
-    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::rebuildStatusMenu()
@@ -93,14 +96,13 @@ void AppDelegate::rebuildStatusMenu()
             m_statusMenu->addSeparator();
             continue;
         }
-        QAction *action = m_statusMenu->addAction(SymbolIcon::icon(entry.symbol), entry.title);
+        QAction *action = addStatusMenuAction(m_statusMenu, entry);
         action->setShortcut(entry.shortcut);
         // Only a taken hot key explains itself; the menu shows every other tooltip it is given.
         if (!entry.toolTip.isEmpty())
             action->setToolTip(entry.toolTip);
         switch (entry.role) {
         case Role::header:
-            action->setFont(menuFont(13, QFont::DemiBold));
             action->setEnabled(false);
             break;
         case Role::credit:
@@ -108,7 +110,6 @@ void AppDelegate::rebuildStatusMenu()
             action->setEnabled(false);
             break;
         case Role::website:
-            action->setFont(menuFont(11, QFont::Medium));
             connect(action, &QAction::triggered, this, &AppDelegate::openWebsite);
             break;
         case Role::capture:

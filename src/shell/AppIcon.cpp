@@ -3,6 +3,7 @@
 #include "document/Palette.h"
 #include "document/Renderer.h"
 #include "document/Shadow.h"
+#include "platform/file/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,10 @@ const IconFile iconsetFiles[] = {
     {"icon_256x256.png", 256},      {"icon_256x256@2x.png", 512}, {"icon_512x512.png", 512},
     {"icon_512x512@2x.png", 1024},
 };
+
+// The tray glyph's dark edge and its width in points on each side of the strokes.
+const QColor glyphEdge(0x14, 0x14, 0x14);
+constexpr qreal glyphEdgeWidth = 1.0;
 
 QColor withAlpha(QColor color, qreal alpha)
 {
@@ -153,9 +158,9 @@ bool writeIconset(const QString &path, QString *error)
         if (image.isNull()) {
             fail(QStringLiteral("no se pudo dibujar %1").arg(path));
         } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
+            fail(QStringLiteral("%1: %2").arg(path, FileError::reason(out)));
         } else if (!image.save(&out, "PNG") || !out.flush()) {
-            fail(QStringLiteral("%1: %2").arg(path, out.errorString()));
+            fail(QStringLiteral("%1: %2").arg(path, FileError::reason(out)));
         }
     }
     if (error)
@@ -163,7 +168,7 @@ bool writeIconset(const QString &path, QString *error)
     return firstError.isEmpty();
 }
 
-QImage statusBarImage(int pixels, const QColor &color)
+QImage statusBarImage(int pixels)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -174,21 +179,27 @@ QImage statusBarImage(int pixels, const QColor &color)
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(pixels / 18.0, pixels / 18.0);
     p.setBrush(Qt::NoBrush);
-    p.setPen(roundPen(color, 1.6));
-    p.drawPath(cornerBrackets(QRectF(2, 2, 14, 14), 4));
-
-    p.setPen(roundPen(color, 2));
+    const QPainterPath brackets = cornerBrackets(QRectF(2, 2, 14, 14), 4);
     QPainterPath curve(QPointF(5.5, 12));
     curve.cubicTo(QPointF(8, 4.5), QPointF(9.5, 14), QPointF(12.5, 6));
-    p.drawPath(curve);
+    // No tray host tells us its background: the chalk strokes read on a dark panel, their dark
+    // edge on a light one.
+    const auto stroke = [&](const QColor &color, qreal widening) {
+        p.setPen(roundPen(color, 1.6 + widening));
+        p.drawPath(brackets);
+        p.setPen(roundPen(color, 2 + widening));
+        p.drawPath(curve);
+    };
+    stroke(glyphEdge, 2 * glyphEdgeWidth);
+    stroke(Palette::chalkWhite(), 0);
     return image;
 }
 
-QIcon statusIcon(const QColor &color)
+QIcon statusIcon()
 {
     QIcon icon;
     for (int pixels : {16, 18, 22, 24, 32, 36, 44, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(statusBarImage(pixels, color)));
+        icon.addPixmap(QPixmap::fromImage(statusBarImage(pixels)));
     return icon;
 }
 

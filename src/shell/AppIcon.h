@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -19,11 +18,12 @@ QImage render(int size);
 // first failure described in `error`, when the folder or any file could not be written.
 bool writeIconset(const QString &folder, QString *error = nullptr);
 
-// The tray glyph (corner brackets and a stroke, no fill) drawn in `color` on a transparent
-// `pixels` x `pixels` image; its geometry is laid out on 18 x 18 and scaled.
-QImage statusBarImage(int pixels, const QColor &color);
+// The tray glyph (corner brackets and a stroke, no fill) on a transparent `pixels` x `pixels`
+// image: light strokes with a thin dark edge, so it reads on dark and light panels alike. Its
+// geometry is laid out on 18 x 18 and scaled.
+QImage statusBarImage(int pixels);
 // The glyph at the sizes tray hosts ask for.
-QIcon statusIcon(const QColor &color);
+QIcon statusIcon();
 // The application icon at the sizes window managers and task bars use.
 QIcon windowIcon();
 

@@ -74,7 +74,7 @@ SettingsCopySection::SettingsCopySection(Settings& settings, PreferencesDialogs&
     addRow(buttons);
 
     setFooter(QStringLiteral("Los cambios se aplican al momento. «Guardar» crea una copia de tu configuración a la "
-                             "que puedes volver cuando quieras; «Exportar» la lleva a un archivo para otra Mac."));
+                             "que puedes volver cuando quieras; «Exportar» la lleva a un archivo para otro equipo."));
 }
 
 void SettingsCopySection::saveCopy()

@@ -80,11 +80,7 @@ ThumbnailController::ThumbnailController(const Settings &settings, const Capture
 {
 }
 
-ThumbnailController::~ThumbnailController()
-{
-    if (m_temporaryFile)
-        QFile::remove(*m_temporaryFile);
-}
+ThumbnailController::~ThumbnailController() = default;
 
 void ThumbnailController::show()
 {

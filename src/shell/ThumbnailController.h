@@ -84,7 +84,8 @@ private:
     QPointer<QAbstractAnimation> m_motion;   // deletes itself when it ends
     QTimer *m_timer = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
-    // The PNG written for drags, reused by every drag and removed with the controller.
+    // The PNG written for drags, reused by every drag; it outlives the thumbnail, since the
+    // program it was dropped on may read it later.
     std::optional<QString> m_temporaryFile;
     bool m_dragging = false;
     bool m_closed = false;

@@ -2,10 +2,12 @@
 
 #include "platform/dbus/SingleInstance.h"
 #include "platform/x11/DisplayProbe.h"
+#include "services/Exporter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/KeyNames.h"
+#include "shell/QtTranslation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -100,6 +102,10 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::windowIcon());
 
+    if (!QtTranslation::installSpanish(app))
+        complain(QStringLiteral("no se encuentra la traducción de Qt al español (paquete qt6-translations-l10n); "
+                                "sus diálogos saldrán en inglés"));
+    // Installed after Qt's, so its key names win.
     KeyNames keyNames;
     QApplication::installTranslator(&keyNames);
 
@@ -109,6 +115,9 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
     if (!CommandLine::valueAfter(arguments, u"--selftest")) {
         if (const std::optional<int> status = handOver(instance, arguments))
             return *status;
+        // This is the one program running: what a run that did not quit left behind of the
+        // files dropped on other programs can go.
+        Exporter::clearTemporaryFolder();
     }
 
     AppDelegate delegate(arguments);

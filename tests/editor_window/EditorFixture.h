@@ -5,20 +5,38 @@
 #include "editor_window/Motion.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
-// One offscreen display of 1440 x 900 points at scale 1, a private settings store and folders,
-// and animations off. Call before the QApplication exists.
-inline void useEditorTestSetup()
+constexpr const char *laptopScreen = R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})";
+
+// Offscreen displays (by default one of 1440 x 900 points at scale 1), a private settings store
+// and folders, and animations off. Call before the QApplication exists.
+inline void useEditorTestSetup(const char *screens = laptopScreen)
 {
     static QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("HOME", home.path().toUtf8());
-    useOffscreenScreens(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})");
+    useOffscreenScreens(screens);
     Motion::setEnabled(false);
+}
+
+// Puts the mouse in the middle of the display of that name, where editors and pins open; null
+// when there is no such display.
+inline QScreen *pointAtScreen(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name) {
+            QCursor::setPos(screen->geometry().center());
+            return screen;
+        }
+    }
+    return nullptr;
 }
 
 // A screenshot-like capture: light page, dark text bars and a blue header.

@@ -35,6 +35,24 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
     }
 
+    void windowAroundTheContent_data()
+    {
+        QTest::addColumn<QSizeF>("content");
+        QTest::addColumn<int>("menuBar");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("the menu bar above the content") << QSizeF(1380, 746) << 24 << QSize(1380, 770);
+        QTest::newRow("no menu bar in the window") << QSizeF(1353.6, 620) << 0 << QSize(1354, 620);
+        QTest::newRow("no higher than the usable area") << QSizeF(1300, 880) << 24 << QSize(1300, 900);
+        QTest::newRow("at least the minimum size") << QSizeF(700, 500) << 24 << QSize(900, 560);
+    }
+    void windowAroundTheContent()
+    {
+        QFETCH(QSizeF, content);
+        QFETCH(int, menuBar);
+        QFETCH(QSize, expected);
+        QCOMPARE(EditorLayout::windowSize(content, menuBar, QRectF(0, 25, 1440, 900)), expected);
+    }
+
     void insets_data()
     {
         QTest::addColumn<PaletteEdge>("edge");

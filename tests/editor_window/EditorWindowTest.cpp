@@ -6,6 +6,7 @@
 #include "editor/InlineTextField.h"
 #include "editor_window/CopyImage.h"
 #include "editor_window/EditorWindowController.h"
+#include "editor_window/InfoPanel.h"
 #include "editor_window/Popover.h"
 #include "services/Exporter.h"
 #include "services/Settings.h"
@@ -14,8 +15,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QtEndian>
 #include <QMenuBar>
 #include <QMimeData>
@@ -79,6 +83,16 @@ Annotation sampleRect()
     return Annotation(AnnotationKind::rectangle, {100, 100}, {300, 200}, QColor(Qt::red), 4);
 }
 
+// The zoom as the bar's readout shows it.
+QString zoomReadout(const EditorWindowController &editor)
+{
+    for (const QLabel *label : editor.window()->findChild<InfoPanel *>()->findChildren<QLabel *>()) {
+        if (label->text().endsWith(QStringLiteral(" %")))
+            return label->text();
+    }
+    return {};
+}
+
 } // namespace
 
 class EditorWindowTest : public QObject {
@@ -87,6 +101,8 @@ class EditorWindowTest : public QObject {
 private slots:
     void init()
     {
+        // On the laptop.
+        QCursor::setPos(QPoint(0, 0));
         Settings::shared().setPaletteEdge(PaletteEdge::bottom);
         Settings::shared().setToolbarHidden(false);
         Settings::shared().setAutoCopy(true);
@@ -95,28 +111,49 @@ private slots:
         clearToasts();
     }
 
+    // The area under the menu bar gets the content size, so a capture that fits shows at 100 %.
     void windowIsSizedToImageAndScreen_data()
     {
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<qreal>("scale");
-        QTest::addColumn<QSize>("expected");
-        // On the 1440 x 900 test display; 1353.6 x 810 at most.
-        QTest::newRow("small") << QSize(100, 100) << 2.0 << QSize(1354, 620);
-        QTest::newRow("larger than the screen") << QSize(4000, 3000) << 1.0 << QSize(1354, 810);
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<bool>("fits");
+        // 1353.6 x 810 at most on the laptop.
+        QTest::newRow("small, at scale 2") << QSize(100, 100) << 2.0 << "laptop" << QSize(1354, 620) << true;
+        QTest::newRow("larger than the screen") << QSize(4000, 3000) << 1.0 << "laptop" << QSize(1354, 810) << false;
+        QTest::newRow("room around the image") << QSize(1200, 500) << 1.0 << "desk" << QSize(1380, 672) << true;
+        QTest::newRow("904 x 574 on 1920 x 1080") << QSize(904, 574) << 1.0 << "full" << QSize(1380, 746) << true;
     }
     void windowIsSizedToImageAndScreen()
     {
         QFETCH(QSize, pixels);
         QFETCH(qreal, scale);
-        QFETCH(QSize, expected);
+        QFETCH(QString, screen);
+        QFETCH(QSize, content);
+        QFETCH(bool, fits);
+        QScreen *on = pointAtScreen(screen);
+        QVERIFY(on);
+        const QRect visible = on->availableGeometry();
         EditorWindowController editor(sampleShot(pixels, scale), Settings::shared());
-        QWidget *window = editor.window();
+        auto *window = static_cast<QMainWindow *>(editor.window());
         QVERIFY(!window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Vantrope"));
         QCOMPARE(window->minimumSize(), QSize(900, 560));
-        QCOMPARE(window->size(), expected);
         const QPointF centre = QRectF(window->geometry()).center();
-        QVERIFY(qAbs(centre.x() - 720) <= 1 && qAbs(centre.y() - 450) <= 1);
+        QVERIFY(qAbs(centre.x() - visible.center().x()) <= 1 && qAbs(centre.y() - visible.center().y()) <= 1);
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        settle();
+        QCOMPARE(window->centralWidget()->size(), content);
+        QVERIFY(window->height() <= visible.height());
+        const qreal shown = editor.canvas()->viewScale() * scale;
+        if (fits)
+            QCOMPARE(shown, 1.0);
+        else
+            QVERIFY(shown < 1);
+        QTRY_COMPARE(zoomReadout(editor), QString::number(qRound(shown * 100)) + QStringLiteral(" %"));
     }
 
     void contentIsStackedUnderTheMenuBar()
@@ -510,7 +547,10 @@ private:
 
 int main(int argc, char **argv)
 {
-    useEditorTestSetup();
+    useEditorTestSetup(R"({"screens":[
+        {"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1},
+        {"name":"desk","x":1440,"y":0,"width":2560,"height":1400,"dpr":1},
+        {"name":"full","x":4000,"y":0,"width":1920,"height":1080,"dpr":1}]})");
     QApplication app(argc, argv);
     EditorWindowTest test;
     return QTest::qExec(&test, argc, argv);

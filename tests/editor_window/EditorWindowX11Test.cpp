@@ -6,6 +6,7 @@
 #include "editor/InlineTextField.h"
 #include "editor_window/EditorWindowController.h"
 #include "editor_window/PinnedImage.h"
+#include "platform/x11/Compositor.h"
 #include "services/HUD.h"
 #include "services/HUDView.h"
 #include "services/Settings.h"
@@ -119,6 +120,16 @@ EditorWindowController *openEditor(QSize size)
         qWarning("the editor window was not shown");
     return editor;
 }
+
+// A window that counts the presses and releases it gets.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++presses; }
+};
 
 } // namespace
 
@@ -290,6 +301,53 @@ private slots:
         QCOMPARE(editor->model()->doc().annotations.size(), 1);
         QCOMPARE(editor->model()->doc().annotations.first().kind, AnnotationKind::text);
         editor->window()->close();
+        settle();
+    }
+
+    // Without a compositor the rounded corners are cut out of the pin's window. A press 2 px
+    // inside a corner still grabs the pin and resizes it by that corner, and the window below
+    // gets nothing.
+    void pinCornersResizeThePin_data()
+    {
+        QTest::addColumn<QPoint>("inside");
+        QTest::addColumn<int>("edges");
+        QTest::addColumn<QPoint>("delta");
+        // Of a 400 x 300 pin.
+        QTest::newRow("top left") << QPoint(2, 2) << int(Qt::TopEdge | Qt::LeftEdge) << QPoint(40, 30);
+        QTest::newRow("top right") << QPoint(397, 2) << int(Qt::TopEdge | Qt::RightEdge) << QPoint(60, -45);
+        QTest::newRow("bottom left") << QPoint(2, 297) << int(Qt::BottomEdge | Qt::LeftEdge) << QPoint(-60, 45);
+        QTest::newRow("bottom right") << QPoint(397, 297) << int(Qt::BottomEdge | Qt::RightEdge) << QPoint(-40, -30);
+    }
+    void pinCornersResizeThePin()
+    {
+        QFETCH(QPoint, inside);
+        QFETCH(int, edges);
+        QFETCH(QPoint, delta);
+        if (Compositor::isActive())
+            QSKIP("a compositor blends the corners, which stay in the window");
+        PressCounter below;
+        below.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(100, 100, -100, -100));
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        PinnedImage::show(image, 1);
+        QPointer<PinnedImage> pin = PinnedImage::openPins().back();
+        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        QTRY_VERIFY(pin->isActiveWindow());
+        settle();
+        const QRect start = pin->geometry();
+        const QPoint grab = pin->mapToGlobal(inside);
+        const QPoint halfway = grab + delta / 2;
+        const QPoint end = grab + delta;
+        QVERIFY(xdotool({"mousemove", number(grab.x()), number(grab.y()), "sleep", "0.1", "mousedown", "1", "sleep",
+                         "0.1", "mousemove", number(halfway.x()), number(halfway.y()), "sleep", "0.1", "mousemove",
+                         number(end.x()), number(end.y()), "sleep", "0.1", "mouseup", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(pin->geometry(),
+                                  PinnedImage::resizedFrame(start, Qt::Edges(edges), delta, 400.0 / 300), 5000);
+        settle();
+        QCOMPARE(below.presses, 0);
+        pin->dismiss();
         settle();
     }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -57,7 +58,12 @@ class PinnedImageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { closeAllPins(); }
+    void cleanup()
+    {
+        closeAllPins();
+        // Back on the laptop.
+        QCursor::setPos(QPoint(0, 0));
+    }
 
     void size_data()
     {
@@ -135,6 +141,35 @@ private slots:
         QCOMPARE(PinnedImage::resizedFrame(QRect(100, 100, 400, 200), Qt::Edges(edges), delta, 2.0), expected);
     }
 
+    // The window opens at the pin's size, rounded, and keeps it: no side grows past 60 % of
+    // the usable area to match the other's rounding.
+    void shownSize_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("tall, on 1920 x 1080") << QSize(600, 3000) << 1.0 << "full" << QSize(130, 648);
+        QTest::newRow("wide, shrunk by its width") << QSize(4000, 1000) << 2.0 << "laptop" << QSize(864, 216);
+        QTest::newRow("tall, on 1440 x 900") << QSize(500, 2000) << 1.0 << "laptop" << QSize(135, 540);
+        QTest::newRow("fits: its own size in points") << QSize(800, 400) << 2.0 << "laptop" << QSize(400, 200);
+    }
+    void shownSize()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(qreal, scale);
+        QFETCH(QString, screen);
+        QFETCH(QSize, expected);
+        QScreen *on = pointAtScreen(screen);
+        QVERIFY(on);
+        PinnedImage::show(solidImage(pixels), scale);
+        PinnedImage *pin = newestPin();
+        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        settle();
+        QCOMPARE(pin->size(), expected);
+        QVERIFY(pin->height() <= 0.6 * on->availableGeometry().height());
+    }
+
     void draggingAnEdgeResizesThePin()
     {
         PinnedImage::show(solidImage(QSize(300, 200)), 1);
@@ -153,7 +188,8 @@ private slots:
         QVERIFY(pin);
         QVERIFY(pin->isVisible());
         QCOMPARE(pin->size(), QSize(300, 200));
-        const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+        // The screen under the mouse, without a window to open near.
+        const QRect visible = QGuiApplication::screenAt(QCursor::pos())->availableGeometry();
         QVERIFY(qAbs(pin->geometry().center().x() - visible.center().x()) <= 1);
         QVERIFY(qAbs(pin->geometry().center().y() - visible.center().y()) <= 1);
         const Qt::WindowFlags flags = pin->windowFlags();
@@ -213,17 +249,31 @@ private slots:
         QCOMPARE(PinnedImage::openPins().size(), 1);
     }
 
+    // Each notch steps from the opacity set before, not from the window's 8-bit read-back.
+    void scrollingChangesTheOpacity_data()
+    {
+        QTest::addColumn<QList<int>>("notches");
+        QTest::addColumn<qreal>("expected");
+        QTest::newRow("twelve down") << QList<int>(12, -120) << 0.4;
+        QTest::newRow("never fainter than a quarter") << QList<int>(20, -120) << 0.25;
+        QTest::newRow("down and up again") << (QList<int>(9, -120) << 120 << 120 << 120) << 0.7;
+        QTest::newRow("half notches") << QList<int>(7, -60) << 0.825;
+        QTest::newRow("never more than opaque") << (QList<int>{-120, 120, 120}) << 1.0;
+    }
     void scrollingChangesTheOpacity()
     {
+        QFETCH(QList<int>, notches);
+        QFETCH(qreal, expected);
         PinnedImage::show(solidImage(QSize(300, 200)), 1);
         PinnedImage *pin = newestPin();
-        for (int i = 0; i < 20; ++i) {
-            QWheelEvent wheel(QPointF(50, 50), pin->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton,
+        for (int delta : notches) {
+            QWheelEvent wheel(QPointF(50, 50), pin->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
                               {}, Qt::NoScrollPhase, false);
             QApplication::sendEvent(pin, &wheel);
         }
-        // Qt keeps a window's opacity in 8 bits.
-        QVERIFY2(qAbs(pin->windowOpacity() - 0.25) <= 1.0 / 255, qPrintable(QString::number(pin->windowOpacity())));
+        QVERIFY2(qFuzzyCompare(pin->opacity(), expected), qPrintable(QString::number(pin->opacity())));
+        // The window holds it in 8 bits, rounded down.
+        QVERIFY2(qAbs(pin->windowOpacity() - expected) <= 1.0 / 255 + 1e-9, qPrintable(QString::number(pin->windowOpacity())));
     }
 
     void copyRecordsTheShownSize()
@@ -257,7 +307,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    useEditorTestSetup();
+    useEditorTestSetup(R"({"screens":[
+        {"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1},
+        {"name":"full","x":1440,"y":0,"width":1920,"height":1080,"dpr":1}]})");
     QApplication app(argc, argv);
     PinnedImageTest test;
     return QTest::qExec(&test, argc, argv);

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(error, QStringLiteral("No se pudo codificar el PNG."));
 
         QVERIFY(!Exporter::write(sampleImage(4, 4), 1.0, dir.filePath("missing/x.png"), &error));
-        QCOMPARE(error, qt_error_string(ENOENT));
+        QCOMPARE(error, QStringLiteral("no existe el archivo o la carpeta"));
         QVERIFY(entries(dir.path()).isEmpty());
     }
 
@@ -206,7 +206,7 @@ private slots:
             QSKIP("cannot make a folder read-only here");
         QString error;
         QVERIFY(!Exporter::write(sampleImage(40, 20), 1.0, path, &error));
-        QVERIFY(error == qt_error_string(EACCES) || error == qt_error_string(EPERM));
+        QCOMPARE(error, QStringLiteral("no tienes permiso"));
         QCOMPARE(entries(dir.path()), QStringList{"shot.png"});
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(writeFile(dir.filePath("archivo"), "x"));
         QString error;
         QVERIFY(!Exporter::quickSave(dir.filePath("archivo/Capturas"), sampleImage(8, 8), 1, "Notas", &error));
-        QCOMPARE(error, qt_error_string(ENOTDIR));
+        QCOMPARE(error, QStringLiteral("una parte de la ruta no es una carpeta"));
         QCOMPARE(entries(dir.path()), QStringList{"archivo"});
     }
 

@@ -91,6 +91,11 @@ private slots:
         disk.empty();
         QCOMPARE(contents(path), before);
         QVERIFY2(!error.isEmpty() && !error.contains(QStringLiteral("Unknown error")), qPrintable(error));
+        // The reason in Spanish: a tmpfs filled up, or a file-size limit where none can be mounted.
+        if (writer != Writer::store)
+            QVERIFY2(error.endsWith(QStringLiteral("no queda espacio en el disco"))
+                         || error.endsWith(QStringLiteral("el archivo es demasiado grande")),
+                     qPrintable(error));
         if (writer == Writer::store)
             QVERIFY(error.contains(path));
     }

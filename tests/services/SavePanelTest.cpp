@@ -150,7 +150,7 @@ private slots:
         answerWith(dir.filePath("x.png"), &offered);
         Exporter::savePanel(captures(), sampleImage(), 1, {}, nullptr);
         QVERIFY(toastText().startsWith(QStringLiteral("No se pudo guardar: ")));
-        QVERIFY(toastText().endsWith(qt_error_string(EACCES)) || toastText().endsWith(qt_error_string(EPERM)));
+        QVERIFY2(toastText().endsWith(QStringLiteral(": no tienes permiso")), qPrintable(toastText()));
         QVERIFY(!QFile::exists(dir.filePath("x.png")));
     }
 

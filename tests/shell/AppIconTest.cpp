@@ -5,8 +5,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The contrast ratio of two opaque sRGB colours, from 1:1 to 21:1, as for legible text.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 class AppIconTest : public QObject
 {
@@ -16,8 +36,8 @@ private slots:
     void iconHasTransparentCornersAndTheYellowDot();
     void iconsetGoesIntoAMissingFolder();
     void iconsetIntoAReadOnlyFolderReportsIt();
-    void glyphIsOneColourAndDrawn_data();
-    void glyphIsOneColourAndDrawn();
+    void glyphReadsOnDarkAndLightPanels_data();
+    void glyphReadsOnDarkAndLightPanels();
 };
 
 void AppIconTest::iconHasTransparentCornersAndTheYellowDot()
@@ -73,37 +93,41 @@ void AppIconTest::iconsetIntoAReadOnlyFolderReportsIt()
     QVERIFY(QDir(temp.path()).isEmpty());
 }
 
-void AppIconTest::glyphIsOneColourAndDrawn_data()
+void AppIconTest::glyphReadsOnDarkAndLightPanels_data()
 {
     QTest::addColumn<int>("pixels");
-    QTest::addColumn<QColor>("color");
-    QTest::newRow("18 dark") << 18 << QColor(0x20, 0x20, 0x20);
-    QTest::newRow("22 light") << 22 << QColor(0xf0, 0xf0, 0xf0);
-    QTest::newRow("36 red") << 36 << QColor(0xc0, 0x10, 0x10);
+    QTest::addColumn<QColor>("panel");
+    for (int pixels : {16, 22, 32}) {
+        QTest::addRow("%d dark", pixels) << pixels << QColor(0x1f, 0x1f, 0x1f);
+        QTest::addRow("%d light", pixels) << pixels << QColor(0xf0, 0xf0, 0xf0);
+    }
 }
 
-void AppIconTest::glyphIsOneColourAndDrawn()
+// The host paints its panel under the glyph; every part of the glyph (each bracket's corner
+// and arm ends, the stroke's ends and middle) must stand out from that panel by 3:1 or more
+// somewhere across its line, that is within 2 points of it.
+void AppIconTest::glyphReadsOnDarkAndLightPanels()
 {
     QFETCH(int, pixels);
-    QFETCH(QColor, color);
-    const QImage glyph = AppIcon::statusBarImage(pixels, color);
+    QFETCH(QColor, panel);
+    const QImage glyph = AppIcon::statusBarImage(pixels);
     QCOMPARE(glyph.size(), QSize(pixels, pixels));
-    int opaque = 0;
-    for (int y = 0; y < pixels; ++y) {
-        for (int x = 0; x < pixels; ++x) {
-            const QRgb pixel = glyph.pixel(x, y);
-            const int alpha = qAlpha(pixel);
-            if (alpha == 0)
-                continue;
-            // Stored premultiplied: every channel is the colour's, scaled by the coverage.
-            const auto near = [alpha](int channel, int wanted) { return qAbs(channel - wanted * alpha / 255) <= 2; };
-            QVERIFY2(near(qRed(pixel), color.red()) && near(qGreen(pixel), color.green()) &&
-                         near(qBlue(pixel), color.blue()),
-                     qPrintable(QStringLiteral("(%1,%2)").arg(x).arg(y)));
-            opaque += alpha >= 128;
-        }
+    QImage shown(glyph.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter(&shown).drawImage(0, 0, glyph);
+
+    const QList<QPointF> parts{{2, 2},  {6, 2},  {2, 6},    {16, 2},  {12, 2},       {16, 6},   {2, 16}, {6, 16},
+                               {2, 12}, {16, 16}, {12, 16}, {16, 12}, {5.5, 12}, {8.81, 9.19}, {12.5, 6}};
+    for (const QPointF part : parts) {
+        const QPoint at = (part * pixels / 18.0).toPoint();
+        const int across = int(std::ceil(2 * pixels / 18.0));
+        qreal best = 1;
+        for (int dy = -across; dy <= across; ++dy)
+            for (int dx = -across; dx <= across; ++dx)
+                if (shown.rect().contains(at + QPoint(dx, dy)))
+                    best = std::max(best, contrast(shown.pixelColor(at + QPoint(dx, dy)), panel));
+        QVERIFY2(best >= 3, qPrintable(QStringLiteral("(%1,%2): %3:1").arg(part.x()).arg(part.y()).arg(best)));
     }
-    QVERIFY(opaque > pixels);
     // Nothing is filled: the middle of the top edge, between the brackets, stays clear.
     QCOMPARE(qAlpha(glyph.pixel(pixels / 2, 0)), 0);
 }

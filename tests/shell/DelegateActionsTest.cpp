@@ -2,12 +2,16 @@
 
 #include "../capture/ToastText.h"
 #include "FolderOpener.h"
+#include "document/Author.h"
+#include "document/Palette.h"
 #include "services/Settings.h"
+#include "shell/AppIcon.h"
 #include "shell/AboutDialog.h"
 #include "shell/PreferencesView.h"
 #include "shell/PreferencesWindow.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
@@ -32,7 +36,8 @@ private slots:
     void revealFolderOpensOnlyAFolder_data();
     void revealFolderOpensOnlyAFolder();
     void mainMenuReachesTheDelegate();
-    void glyphFollowsTheTheme();
+    void trayShowsTheGlyphForAnyPanel();
+    void statusMenuHeaderAndWebsiteLook();
     void onlyATakenHotKeyShowsATooltip();
 
 private:
@@ -197,25 +202,80 @@ void DelegateActionsTest::mainMenuReachesTheDelegate()
     QVERIFY(shown);
 }
 
-void DelegateActionsTest::glyphFollowsTheTheme()
+// No tray host says what its panel is like, so the glyph is the same two-tone drawing whatever
+// the theme.
+void DelegateActionsTest::trayShowsTheGlyphForAnyPanel()
 {
     AppDelegate delegate({QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
-    const auto glyphColour = [&delegate] {
-        const QImage glyph = delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage();
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x)
-                if (qAlpha(glyph.pixel(x, y)) == 255)
-                    return QColor(glyph.pixel(x, y)).name();
-        return QString();
-    };
+    const auto shown = [&delegate] { return delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage(); };
+    const QImage glyph = AppIcon::statusBarImage(22).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown().convertToFormat(QImage::Format_ARGB32), glyph);
     const QPalette original = QApplication::palette();
     QPalette dark = original;
     dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
     QApplication::setPalette(dark);
-    QCOMPARE(glyphColour(), QStringLiteral("#eeeeee"));
+    QCOMPARE(shown().convertToFormat(QImage::Format_ARGB32), glyph);
     QApplication::setPalette(original);
-    QCOMPARE(glyphColour(), original.color(QPalette::WindowText).name());
+}
+
+// The header reads in the menu's own text colour, semibold; the web site in the brand colour
+// at its small size, and a click on it opens the site.
+void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
+{
+    AppDelegate delegate({QStringLiteral("vantrope")});
+    delegate.applicationDidFinishLaunching();
+    // Stands in for the browser.
+    FolderOpener browser;
+    QDesktopServices::setUrlHandler(Author::url().scheme(), &browser, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(Author::url().scheme()); });
+    QMenu *menu = delegate.statusMenu();
+    menu->popup(QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const auto row = [menu](const QString &title) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text() == title)
+                return a;
+        return nullptr;
+    };
+    QAction *header = row(QStringLiteral("Vantrope"));
+    QAction *website = row(Author::website());
+    QVERIFY(header && website);
+    const QImage shot = menu->grab().toImage();
+    const auto nearest = [&shot, menu](QAction *action, const QColor &wanted) {
+        const QRect area = menu->actionGeometry(action) & shot.rect();
+        int best = 255 * 3;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                best = std::min(best, qAbs(c.red() - wanted.red()) + qAbs(c.green() - wanted.green())
+                                          + qAbs(c.blue() - wanted.blue()));
+            }
+        return best;
+    };
+    QVERIFY2(nearest(header, menu->palette().color(QPalette::Active, QPalette::WindowText)) <= 24,
+             "the header is greyed out");
+    QVERIFY2(nearest(website, Palette::brand()) <= 24, "the web site is not in the brand colour");
+
+    const QList<QLabel *> labels = menu->findChildren<QLabel *>();
+    const auto fontOf = [&labels](const QString &text) {
+        for (const QLabel *label : labels)
+            if (label->text() == text)
+                return label->font();
+        return QFont();
+    };
+    QCOMPARE(fontOf(QStringLiteral("Vantrope")).pixelSize(), 13);
+    QCOMPARE(fontOf(QStringLiteral("Vantrope")).weight(), QFont::DemiBold);
+    QCOMPARE(fontOf(Author::website()).pixelSize(), 11);
+    QCOMPARE(fontOf(Author::website()).weight(), QFont::Medium);
+
+    // Clicking the header does nothing and leaves the menu open; the web site opens it.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(header).center());
+    QVERIFY(menu->isVisible());
+    QTest::mouseMove(menu, menu->actionGeometry(website).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(website).center());
+    QCOMPARE(browser.opened, QList<QUrl>{Author::url()});
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 // Offscreen there is no X server to grab from, so every capture item is marked taken.

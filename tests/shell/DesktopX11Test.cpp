@@ -170,12 +170,13 @@ void DesktopX11Test::dragHandsTheFileToAnotherWindow()
     QVERIFY(QFileInfo(file).isFile());
     QVERIFY(QFileInfo(file).fileName().contains(QStringLiteral("Arrastrada")));
     QCOMPARE(QImage::fromData(target.png).size(), QSize(400, 300));
-    // The thumbnail stays after a drag; its file goes with it.
+    // The thumbnail stays after a drag; its file outlives it, for a drop target that reads the
+    // file only later (a mail client when it sends).
     QVERIFY(thumbnail && thumbnail->panel());
     drag->waitForFinished();
     thumbnail->close(false);
     QTRY_VERIFY(!thumbnail);
-    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(QFileInfo(file).isFile());
 }
 
 int main(int argc, char **argv)

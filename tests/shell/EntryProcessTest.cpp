@@ -1,5 +1,6 @@
 // Runs the program itself with no display at all: icon mode must not need one, and the tray
-// application must say that it has none instead of aborting.
+// application must say that it has none instead of aborting. On the offscreen platform, what
+// the program does at start.
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -15,17 +16,21 @@ private slots:
     void renderIcon_data();
     void renderIcon();
     void withoutADisplayItSaysSo();
+    void startClearsLeftoverDragFiles();
 
 private:
-    static QProcess *start(const QStringList &arguments, const QString &workingDirectory);
+    static QProcess *start(const QStringList &arguments, const QString &workingDirectory,
+                           const QProcessEnvironment &extra = {});
 };
 
-QProcess *EntryProcessTest::start(const QStringList &arguments, const QString &workingDirectory)
+QProcess *EntryProcessTest::start(const QStringList &arguments, const QString &workingDirectory,
+                                  const QProcessEnvironment &extra)
 {
     auto *process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(extra);
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(workingDirectory);
     process->start(QStringLiteral(VANTROPE_EXECUTABLE), arguments);
@@ -80,6 +85,34 @@ void EntryProcessTest::withoutADisplayItSaysSo()
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(process->readAllStandardError()).contains(QStringLiteral("servidor X")));
+}
+
+// A run that ended without quitting leaves the files it dragged out; the next program clears them.
+void EntryProcessTest::startClearsLeftoverDragFiles()
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("runtime/Vantrope"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &path : {temp.filePath(QStringLiteral("runtime")), folder})
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString leftover = QDir(folder).filePath(QStringLiteral("Vantrope 2026-01-02 a las 10.00.00.png"));
+    QFile file(leftover);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), temp.filePath(QStringLiteral("data")));
+    // No session bus: the program runs alone, so nothing else's files can be in that folder.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + temp.filePath("no-bus"));
+    std::unique_ptr<QProcess> process(start({}, temp.path(), environment));
+    QVERIFY(process->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(leftover), 20000);
+    QCOMPARE(process->state(), QProcess::Running);
+    process->terminate();
+    QVERIFY(process->waitForFinished(20000));
 }
 
 QTEST_GUILESS_MAIN(EntryProcessTest)

@@ -76,9 +76,9 @@ void LaunchTest::launch()
     QCOMPARE(selfTests, selfTestFolder.isEmpty() ? QStringList() : QStringList{selfTestFolder});
     // With a file, the welcome follows once the file has opened or failed to.
     if (welcome)
-        QTRY_COMPARE(toastText(), QStringLiteral("Vantrope está en la barra de menús"));
+        QTRY_COMPARE(toastText(), QStringLiteral("Vantrope está en la bandeja del sistema"));
     else
-        QVERIFY(toastText() != QStringLiteral("Vantrope está en la barra de menús"));
+        QVERIFY(toastText() != QStringLiteral("Vantrope está en la bandeja del sistema"));
     QCOMPARE(Settings::shared().hasLaunchedBefore(), launchedBefore || welcome);
 }
 

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -103,6 +104,7 @@ private slots:
     void loginItemShowsTheRealState();
     void permissionRow();
     void headerVersion();
+    void textsNameLinuxPlaces();
     void windowFitsItsScreen();
 
 private:
@@ -554,6 +556,28 @@ void PreferencesViewTest::headerVersion()
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
     open();
     QCOMPARE(find<QLabel>("version")->text(), QStringLiteral("Capturas y anotaciones · versión 0.1"));
+}
+
+// Every text the window shows reads as on Linux: no Mac, no menu bar, no Mac key glyphs.
+void PreferencesViewTest::textsNameLinuxPlaces()
+{
+    open();
+    QStringList texts;
+    for (const QLabel* label : m_view->findChildren<QLabel*>())
+        texts.append(label->text());
+    for (const QAbstractButton* button : m_view->findChildren<QAbstractButton*>())
+        texts.append(button->text() + u' ' + button->toolTip());
+    for (const QAction* action : m_view->findChildren<QAction*>())
+        texts.append(action->text());
+    for (const QComboBox* box : m_view->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            texts.append(box->itemText(i));
+    const QRegularExpression macOnly(QStringLiteral("\\bMac\\b|barra de menús|Finder|Dock|[⌘⌥⌃⇧]"));
+    for (const QString& text : texts)
+        QVERIFY2(!macOnly.match(text).hasMatch(), qPrintable(text));
+    QVERIFY(texts.contains(QStringLiteral("Los cambios se aplican al momento. «Guardar» crea una copia de tu "
+                                          "configuración a la que puedes volver cuando quieras; «Exportar» la lleva "
+                                          "a un archivo para otro equipo.")));
 }
 
 // The window's full height is more than a small screen has; it fits, with room for a title

@@ -74,7 +74,7 @@ private slots:
     void saveOfAMovedFileWritesItAgain();
     void saveFailureSaysSoAndCloses();
     void dragCarriesTheSavedFile();
-    void dragWritesOneTemporaryFile();
+    void dragWritesOneTemporaryFileThatLastsUntilQuit();
     void dragWithoutTemporaryFolderIsEmpty();
 
 private:
@@ -350,7 +350,7 @@ void ThumbnailTest::dragCarriesTheSavedFile()
     QCOMPARE(data->data("image/png"), file.readAll());
 }
 
-void ThumbnailTest::dragWritesOneTemporaryFile()
+void ThumbnailTest::dragWritesOneTemporaryFileThatLastsUntilQuit()
 {
     QString path;
     {
@@ -365,7 +365,11 @@ void ThumbnailTest::dragWritesOneTemporaryFile()
         QCOMPARE(filesIn(m_home.filePath("runtime/Vantrope")).size(), 1);
         QVERIFY(filesIn(m_captures).isEmpty());
     }
-    // Gone with its thumbnail.
+    // The program it was dropped on may read it long after the thumbnail has gone; it goes
+    // when this program quits.
+    QVERIFY(QFile::exists(path));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
     QVERIFY(!QFile::exists(path));
 }
 

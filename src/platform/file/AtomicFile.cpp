@@ -1,5 +1,7 @@
 #include "platform/file/AtomicFile.h"
 
+#include "platform/file/FileError.h"
+
 #include <QSaveFile>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 bool fail(const QIODevice& device, QString* reason)
 {
     if (reason)
-        *reason = device.errorString();
+        *reason = FileError::reason(device);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/xdg/XdgAutostart.h"
 
 #include "platform/file/AtomicFile.h"
+#include "platform/file/FileError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,6 +147,6 @@ bool XdgAutostart::disable(QString* error)
     if (!file.exists())
         return true;
     if (!file.remove())
-        return fail(error, QStringLiteral("No se pudo borrar «%1»: %2").arg(filePath(), file.errorString()));
+        return fail(error, QStringLiteral("No se pudo borrar «%1»: %2").arg(filePath(), FileError::reason(file)));
     return true;
 }
