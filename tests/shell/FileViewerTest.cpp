@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -65,7 +66,9 @@ void FileViewerTest::showsTheFileInTheFileManager()
     QTRY_COMPARE(m_manager.shown, QStringList{QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded)});
     QVERIFY(m_manager.shown.first().endsWith(QStringLiteral("/Vantrope%20captura%201.png")));
     QCOMPARE(m_manager.startupId, QString());
-    QTest::qWait(50);
+    // The call's watcher goes once the answer has been handled: only then could it have fallen
+    // back to opening the folder.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher *>().isEmpty());
     QVERIFY(m_opener.opened.isEmpty());
 }
 
