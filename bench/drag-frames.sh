@@ -5,34 +5,15 @@
 # Usage: bash bench/drag-frames.sh [BUILD-DIR]   (a build with -DVANTROPE_BUILD_BENCH=ON)
 set -euo pipefail
 build=$(realpath "${1:-build}")
+cd "$(dirname "$0")/.."
 vantrope=$build/src/vantrope
 watch=$build/bench/DragFrameWatch
 [[ -x $vantrope && -x $watch ]] || { echo "build Vantrope and its benchmarks into $build first" >&2; exit 1; }
 
 scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -m 0700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
-export XDG_CACHE_HOME=$scratch/cache CANBERRA_DRIVER=null XDG_SESSION_TYPE=x11
-unset WAYLAND_DISPLAY
-
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3840x2160x24 3>"$scratch/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$scratch/display")
-eval "$(dbus-launch --sh-syntax </dev/null)"
-pids+=("$DBUS_SESSION_BUS_PID")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
-trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
-pids+=($!)
+source scripts/x-session.sh
+x_server 3840x2160
+x_desktop
 
 # A screenshot-like 4K image: a gradient with blocks of colour and text.
 convert -size 3840x2160 gradient:'#1E3C72-#2A5298' -fill '#F0C040' -draw 'rectangle 200,200 1400,1000' \

@@ -22,13 +22,8 @@ desktop=$build/bench/CaptureToFileBench
 idleSeconds=${VANTROPE_IDLE_SECONDS:-10}
 
 scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source scripts/x-session.sh
+unset QT_QPA_PLATFORM
 
 # Waits up to ten seconds for a command to succeed.
 await() {
@@ -37,24 +32,8 @@ await() {
   exit 1
 }
 
-mkdir -m 0700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
-export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
-export CANBERRA_DRIVER=null XDG_SESSION_TYPE=x11
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x24" 3>"$scratch/display" 2>/dev/null &
-pids+=($!)
-await test -s "$scratch/display"
-export DISPLAY=:$(head -n1 "$scratch/display")
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-await sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
-trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
-pids+=($!)
-await sh -c "xwininfo -root -tree | grep -q '\"panel\": (\"panel\" \"trayer\")'"
+x_server "$size"
+x_desktop
 # The desktop image as the wallpaper, read off the screen while another program shows it: a
 # window of its own would cover the thumbnail and the editor.
 "$desktop" --show-desktop -platform xcb >"$scratch/desktop.log" 2>/dev/null &

@@ -27,56 +27,15 @@ build_in() {
 build_in "$build"
 
 scratch=$(mktemp -d)
-# wait_until WHAT LOG COMMAND...: polls COMMAND for up to 5 s; when it never holds, shows LOG
-# and fails, naming WHAT.
-wait_until() {
-  local what=$1 log=$2
-  shift 2
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  [[ -s $log ]] && cat "$log" >&2
-  echo "test.sh: $what did not start within 5 s" >&2
-  exit 1
-}
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Nothing of the user's session leaks in, and nothing the tests write leaks out.
-mkdir -m 0700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
-export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
-export CANBERRA_DRIVER=null
-unset WAYLAND_DISPLAY
-export XDG_SESSION_TYPE=x11
-
+source scripts/x-session.sh
 # A 3200x1080 screen split into two monitors side by side: 1920x1080 and 1280x1024.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 3200x1080x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-wait_until Xvfb "$scratch/xvfb.log" test -s "$scratch/display"
-export DISPLAY=:$(head -n1 "$scratch/display")
+x_server 3200x1080
 # The output goes to "left", so its automatic whole-screen monitor does not show up as a third one.
 output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
 xrandr --setmonitor left 1920/508x1080/286+0+0 "$output" >/dev/null
 xrandr --setmonitor right 1280/339x1024/271+1920+0 none >/dev/null
 xrandr --output "$output" --primary
-
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-openbox >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-# Windows mapped while openbox is still starting may never be shown: wait until it manages.
-manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until openbox "$scratch/openbox.log" manages
-
-# A tray host (XEmbed) for the tray item.
-trayer --edge top --align right --widthtype request --height 24 --transparent false >"$scratch/trayer.log" 2>&1 &
-pids+=($!)
-tray_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")'; }
-wait_until trayer "$scratch/trayer.log" tray_shown
+x_desktop
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 

@@ -373,7 +373,7 @@ void EditorModelStateTest::styleRuleRestylesTheSelection_data()
 }
 
 // Every style control sets the value for new annotations, then restyles the selection where the
-// field applies, as one undo step; colours are kept as plain sRGB whatever spec they came in.
+// field applies, as one undo step; colours are kept as plain sRGB whatever colour model they came in.
 void EditorModelStateTest::styleRuleRestylesTheSelection()
 {
     QFETCH(QString, field);
