@@ -22,8 +22,6 @@ class CanvasTextSession : public QObject {
 public:
     CanvasTextSession(EditorModel *model, QWidget *canvas, const CanvasPoints *points);
 
-    // Whether a text is being typed; the field and its annotation are set and cleared together.
-    bool isActive() const { return m_template.has_value(); }
     // The stored text being re-edited, hidden behind the field; nothing for a new text.
     const std::optional<QUuid> &editingID() const { return m_editingID; }
     // The annotation as typed so far, drawn under the field's glyphs.
