@@ -24,15 +24,10 @@ pids+=($!)
 sleep 1
 "$vantrope" --open "$scratch/capture.png"
 # The editor is the program's one large window.
-window=
-for _ in $(seq 100); do
-  for id in $(xdotool search --onlyvisible --pid "${pids[-1]}" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if ((WIDTH > 1000)); then window=$id; break 2; fi
-  done
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "no editor window appeared" >&2; exit 1; }
+program=${pids[-1]}
+wait_until "the editor window" "$scratch/vantrope.log" x_window "$program" "WIDTH > 1000"
+window=$(x_window "$program" "WIDTH > 1000")
+eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "editor window ${WIDTH}x${HEIGHT} for a 3840x2160 capture"
 sleep 1
 

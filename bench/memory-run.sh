@@ -79,37 +79,11 @@ fullScreen() {
 }
 
 # The thumbnail's window: a small window of ours at the screen's bottom right.
-thumbnail() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if ((WIDTH < 600 && HEIGHT < 600 && Y > ${size#*x} / 2)); then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-
+thumbnail() { x_window "$pid" "WIDTH < 600 && HEIGHT < 600 && Y > ${size#*x} / 2"; }
 # The overlay: a window of ours as wide as the screen.
-overlayOpen() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((WIDTH == ${size%x*})) && return 0
-  done
-  return 1
-}
-
+overlayOpen() { x_window "$pid" "WIDTH == ${size%x*}"; }
 # An editor: a large window of ours, narrower than the screen.
-editorOpen() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((WIDTH >= 600 && WIDTH < ${size%x*})) && return 0
-  done
-  return 1
-}
+editorOpen() { x_window "$pid" "WIDTH >= 600 && WIDTH < ${size%x*}"; }
 editorClosed() { ! editorOpen; }
 
 echo "Vantrope's memory through a session (Xvfb $size, openbox, trayer, session bus), VmRSS $idleSeconds s after each step"

@@ -36,6 +36,20 @@ x_server() {
   export DISPLAY=:$(head -n1 "$scratch/display")
 }
 
+# x_window PID TEST: prints the first visible window of process PID whose geometry passes the
+# arithmetic TEST (over X, Y, WIDTH and HEIGHT, which it leaves set); fails when none does.
+x_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if (($2)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
 x_desktop() {
   eval "$(dbus-launch --sh-syntax </dev/null)"
   pids+=("$DBUS_SESSION_BUS_PID")
