@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,23 @@ QImage tint(const QImage &alphaMask, const QColor &color)
     return tinted;
 }
 
+// The image `short` stretched by repeating its column `midX` and its row `midY`, so that it
+// grows by `grow` pixels.
+QImage stretched(const QImage &shortImage, int midX, int midY, QSize grow)
+{
+    QImage image(shortImage.size() + grow, shortImage.format());
+    const int width = shortImage.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const int from = y <= midY ? y : std::max(midY, y - grow.height());
+        const auto *in = reinterpret_cast<const QRgb *>(shortImage.constScanLine(from));
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::copy(in, in + midX + 1, out);
+        std::fill(out + midX + 1, out + midX + 1 + grow.width(), in[midX]);
+        std::copy(in + midX + 1, in + width, out + midX + 1 + grow.width());
+    }
+    return image;
+}
+
 } // namespace
 
 void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
@@ -78,6 +96,36 @@ void Shadow::draw(QPainter &painter, const QRectF &bounds, const std::function<v
 void Shadow::cast(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const
 {
     paint(painter, bounds, content, false);
+}
+
+QImage Shadow::castRoundedRect(QSize size, const QRectF &rect, qreal radius) const
+{
+    // How far a pixel of the blur gathers from (its three boxes), and how long a rectangle
+    // must be for the middle of its shadow, moved by the offset, to gather only straight edge.
+    const bool casts = std::isfinite(blur) && Geometry::isFinite(offset) && Geometry::isFinite(rect);
+    const int gather = casts ? int(std::ceil(1.5 * std::max<qreal>(blur, 0))) + 3 : 0;
+    const auto cut = [&](qreal length, qreal shift, int room) {
+        const qreal straight = 2 * (std::max<qreal>(radius, 0) + gather + 2) + std::abs(shift);
+        return casts ? std::clamp(int(std::floor(length - straight)), 0, std::max(room - 1, 0)) : 0;
+    };
+    const QSize grow(cut(rect.width(), offset.x(), size.width()), cut(rect.height(), offset.y(), size.height()));
+    const QRectF shortRect(rect.topLeft(), rect.size() - QSizeF(grow));
+
+    QImage shortImage(size - grow, QImage::Format_ARGB32_Premultiplied);
+    shortImage.fill(Qt::transparent);
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addRoundedRect(shortRect, radius, radius);
+    {
+        QPainter painter(&shortImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        cast(painter, shortRect, [&](QPainter &p) { p.fillPath(shape, Qt::black); });
+    }
+    if (grow.isNull())
+        return shortImage;
+    const QPointF middle = shortRect.center() + offset;
+    return stretched(shortImage, std::clamp(int(std::floor(middle.x())), 0, shortImage.width() - 1),
+                     std::clamp(int(std::floor(middle.y())), 0, shortImage.height() - 1), grow);
 }
 
 void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,

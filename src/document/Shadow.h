@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -22,6 +23,11 @@ struct Shadow {
     void draw(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
     // Paints only the shadow that `content` would cast, not the content itself.
     void cast(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
+    // What `cast` paints into a transparent image of `size` pixels for a filled, antialiased
+    // rectangle with corners of `radius`, both in its pixels. Along a rectangle's straight
+    // middle its shadow is the same at every length, so it is made for a short rectangle and
+    // stretched there: the cost does not grow with the rectangle.
+    QImage castRoundedRect(QSize size, const QRectF &rect, qreal radius) const;
 
 private:
     void paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -15,8 +16,7 @@ constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
 // The shadow is blurred at this fraction of the device's resolution and drawn enlarged: it is
-// soft anyway, and the card of a 4K capture blurred at full size would cost more than all the
-// rest of the editor's first frame.
+// soft anyway.
 constexpr qreal shadowStep = 4;
 
 // A 16-point tile of light grey with two lighter 8-point squares, made once.
@@ -35,53 +35,41 @@ const QBrush &checkerPattern()
     return brush;
 }
 
-// Only the shadow the card casts; the card itself is painted over it.
-void drawShadow(QPainter &painter, const QSizeF &size, const QRectF &card, qreal ratio)
+} // namespace
+
+void CanvasBackdrop::drawShadow(QPainter &painter, const QRectF &frame, qreal ratio, const BeautifySettings &beautify)
 {
+    if (beautify.enabled)
+        return;
     const qreal scale = ratio / shadowStep;
-    QImage layer((size * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    QPainter ctx(&layer);
-    ctx.scale(scale, scale);
-    const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * scale, shadowBlur * scale};
-    shadow.cast(ctx, card, [&](QPainter &p) { p.fillRect(card, Qt::black); });
-    ctx.end();
+    const QSizeF size = frame.size() + QSizeF(2 * shadowReach, 2 * shadowReach);
+    if (m_shadow.isNull() || m_shadowFrame != frame.size() || m_shadowRatio != ratio) {
+        const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * scale, shadowBlur * scale};
+        m_shadow = shadow.castRoundedRect((size * scale).toSize() + QSize(1, 1),
+                                          QRectF(QPointF(shadowReach, shadowReach) * scale, frame.size() * scale), 0);
+        m_shadowFrame = frame.size();
+        m_shadowRatio = ratio;
+    }
+    const QRectF layer(frame.topLeft() - QPointF(shadowReach, shadowReach), QSizeF(m_shadow.size()) / scale);
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(layer);
+    outside.addRect(frame);
     painter.save();
+    painter.setClipPath(outside, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(layer.size()) / scale), layer);
+    painter.drawImage(layer, m_shadow);
     painter.restore();
 }
 
-} // namespace
-
-void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, qreal ratio, const BeautifySettings &beautify)
+void CanvasBackdrop::drawCard(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify)
 {
-    const bool withShadow = !beautify.enabled;
-    const bool withCard = !beautify.enabled || beautify.gradient < 0;
-    if (!withCard)
+    if (beautify.enabled && beautify.gradient >= 0)
         return;
-    const qreal reach = withShadow ? shadowReach : 0;
-    const QString key = QStringLiteral("%1 %2 %3 %4")
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(ratio)
-                            .arg(withShadow);
-    if (key != m_key) {
-        const QSizeF size = frame.size() + QSizeF(2 * reach, 2 * reach);
-        QPixmap backdrop((size * ratio).toSize());
-        backdrop.setDevicePixelRatio(ratio);
-        backdrop.fill(Qt::transparent);
-        QPainter ctx(&backdrop);
-        const QRectF card(QPointF(reach, reach), frame.size());
-        const auto fillCard = [&](QPainter &p) { p.fillRect(card, QColor::fromRgbF(0.5, 0.5, 0.5)); };
-        if (withShadow)
-            drawShadow(ctx, size, card, ratio);
-        fillCard(ctx);
-        ctx.setBrushOrigin(card.topLeft());
-        ctx.fillRect(card, checkerPattern());
-        ctx.end();
-        m_pixmap = backdrop;
-        m_key = key;
-    }
-    painter.drawPixmap(frame.topLeft() - QPointF(reach, reach), m_pixmap);
+    painter.save();
+    // Whole pixels, as the composition's edge is antialiased over it.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrushOrigin(frame.topLeft());
+    painter.fillRect(frame, checkerPattern());
+    painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "editor/CanvasFrameCache.h"
 
+#include "editor/CanvasBackdrop.h"
+
 #include "document/Draw.h"
 #include "document/EffectCache.h"
 
@@ -126,6 +128,7 @@ QList<CanvasFrameCache::Band> CanvasFrameCache::renderBands(const QRect &area, c
         ctx.setRenderHint(QPainter::SmoothPixmapTransform);
         ctx.translate(-QPointF(band.rect.topLeft()));
         ctx.scale(ratio, ratio);
+        CanvasBackdrop::drawCard(ctx, key.frame, scene.beautify);
         ctx.translate(key.frame.topLeft());
         ctx.scale(scale, scale);
         Renderer::draw(part, scene.beautify, m_effects, overlay, ctx);

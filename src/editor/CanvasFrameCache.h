@@ -12,7 +12,7 @@
 class EffectCache;
 class QPainter;
 
-// Draws the canvas's composition through the renderer, in horizontal bands side by side on the
+// Draws the canvas's composition on its card through the renderer, in horizontal bands side by side on the
 // worker threads, and keeps the frame: a later paint draws again only the part in which the
 // scene changed, so a drag costs the area it touches and exposes only copy.
 class CanvasFrameCache {

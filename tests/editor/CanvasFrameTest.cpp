@@ -54,6 +54,7 @@ private slots:
     void overlayShowsSelectionNodesAndCrop();
     void backdrop_data();
     void backdrop();
+    void backdropShadowFollowsTheFrame();
     void crispAtDevicePixelRatio();
     void keptFrameFollowsEveryChange();
     void bandsDrawWhatTheRendererDraws_data();
@@ -285,6 +286,25 @@ void CanvasFrameTest::backdrop()
     // Below the composition's bottom edge, against the window's own background far away.
     const QPoint below(image.x() + 20, composition.y() + 40 + 2 * pad + 10);
     QTEST(grey(shown, below) < grey(shown, QPoint(5, 5)) - 10, "shadow");
+}
+
+// The card's shadow is kept between frames; a smaller frame casts a smaller one.
+void CanvasFrameTest::backdropShadowFollowsTheFrame()
+{
+    CanvasWindow w(filledShot(QSize(800, 600), Qt::white), QSize(500, 400));
+    w.noInsets();
+    w.canvas->setInsets(QMarginsF(50, 50, 50, 50));
+    w.canvas->grab();
+    w.canvas->setInsets(QMarginsF(50, 50, 150, 150));
+    const QImage shown = w.canvas->grab().toImage();
+    const QPoint bottomLeft = w.canvas->viewPoint(QPointF(0, 600)).toPoint();
+    const QPoint bottomRight = w.canvas->viewPoint(QPointF(800, 600)).toPoint();
+    const int background = grey(shown, QPoint(shown.width() - 5, shown.height() - 5));
+    // Soft just below and right of the frame, gone beyond its reach.
+    QVERIFY(grey(shown, QPoint(bottomLeft.x() + 40, bottomLeft.y() + 12)) < background - 10);
+    QVERIFY(grey(shown, QPoint(bottomRight.x() + 8, bottomRight.y() - 40)) < background - 3);
+    QCOMPARE(grey(shown, QPoint(bottomLeft.x() + 40, bottomLeft.y() + 60)), background);
+    QCOMPARE(grey(shown, QPoint(bottomRight.x() + 60, bottomRight.y() - 40)), background);
 }
 
 void CanvasFrameTest::crispAtDevicePixelRatio()
