@@ -171,7 +171,7 @@ void CaptureX11Test::initTestCase()
     m_text = std::make_unique<TextWindow>(QRect(900, 300, 520, 160));
     QVERIFY(m_text->ready());
 
-    m_delegate = std::make_unique<AppDelegate>(QStringList{QStringLiteral("vantrope")});
+    m_delegate = std::make_unique<AppDelegate>(Settings::shared(), QStringList{QStringLiteral("vantrope")});
     m_delegate->applicationDidFinishLaunching();
     QVERIFY2(m_delegate->failedShortcuts().isEmpty(), "another program holds a capture hot key");
 }

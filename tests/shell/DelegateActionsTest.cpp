@@ -67,7 +67,7 @@ void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose()
 {
     QFETCH(QVariant, data);
     QFETCH(bool, scheduled);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.menuCapture(data);
     auto *work = delegate.findChild<QTimer *>(QStringLiteral("menuCaptureWork"));
     QCOMPARE(work != nullptr, scheduled);
@@ -80,14 +80,14 @@ void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose()
 
 void DelegateActionsTest::reopenBeforeLaunchDoesNothing()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     QVERIFY(!delegate.statusMenu());
     delegate.reopen();
 }
 
 void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::accessory);
     delegate.showPreferences();
     PreferencesWindow *window = delegate.preferencesWindow();
@@ -134,7 +134,7 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     QFETCH(QString, firstToast);
     Settings::shared().setHasLaunchedBefore(false);
     clearToasts();
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(Settings::shared(), arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
     if (!firstToast.isEmpty())
@@ -174,7 +174,7 @@ void DelegateActionsTest::revealFolderOpensOnlyAFolder()
     const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     clearToasts();
 
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.revealFolder();
     QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
     QCOMPARE(QFileInfo(folder).isDir(), opened);
@@ -183,7 +183,7 @@ void DelegateActionsTest::revealFolderOpensOnlyAFolder()
 
 void DelegateActionsTest::mainMenuReachesTheDelegate()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.showPreferences();
     const auto *bar = delegate.preferencesWindow()->findChild<QMenuBar *>();
@@ -206,7 +206,7 @@ void DelegateActionsTest::mainMenuReachesTheDelegate()
 // the theme.
 void DelegateActionsTest::trayShowsTheGlyphForAnyPanel()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     const auto shown = [&delegate] { return delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage(); };
     const QImage glyph = AppIcon::statusBarImage(22).convertToFormat(QImage::Format_ARGB32);
@@ -223,7 +223,7 @@ void DelegateActionsTest::trayShowsTheGlyphForAnyPanel()
 // at its small size, and a click on it opens the site.
 void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     // Stands in for the browser.
     FolderOpener browser;
@@ -281,7 +281,7 @@ void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
 // Offscreen there is no X server to grab from, so every capture item is marked taken.
 void DelegateActionsTest::onlyATakenHotKeyShowsATooltip()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QMenu *menu = delegate.statusMenu();
     menu->popup(QPoint(100, 100));

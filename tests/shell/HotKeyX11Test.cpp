@@ -128,7 +128,7 @@ void HotKeyX11Test::takenCombinationIsMarkedAndPresetChangeMovesTheGrabs()
     QVERIFY(other.grab('2', ctrlShiftServer));
     Settings::shared().setShortcutPreset(ShortcutPreset::controlShift);
 
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QCOMPARE(delegate.failedShortcuts(), QSet{CaptureAction::window});
     // Ours now: another client is refused.

@@ -66,7 +66,7 @@ void LaunchTest::launch()
     QFETCH(bool, welcome);
     Settings::shared().setHasLaunchedBefore(launchedBefore);
 
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(Settings::shared(), arguments);
     QStringList selfTests;
     delegate.setSelfTestRunner([&selfTests](const QString &folder) { selfTests.append(folder); });
     QVERIFY(!AppDelegate::shared());
@@ -84,7 +84,7 @@ void LaunchTest::launch()
 
 void LaunchTest::statusItemShowsOnTheTrayHost()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     QCOMPARE(delegate.statusItem()->toolTip(), QStringLiteral("Vantrope"));
@@ -97,7 +97,7 @@ void LaunchTest::statusItemShowsOnTheTrayHost()
 void LaunchTest::reopenWithNoWindowOpensTheMenu()
 {
     Settings::shared().setHasLaunchedBefore(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
     delegate.reopen();
@@ -133,7 +133,7 @@ QAction *statusMenuItem(QMenu *menu, const QString &title)
 void LaunchTest::hiddenPreferencesComeBackFromTheTrayMenu()
 {
     Settings::shared().setHasLaunchedBefore(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.showPreferences();
     QWidget *preferences = delegate.preferencesWindow();
@@ -152,7 +152,7 @@ void LaunchTest::reopenBringsHiddenWindowsBack()
 {
     Settings::shared().setHasLaunchedBefore(true);
     Motion::setEnabled(false);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("oculta")});
     QWidget *editor = delegate.editors().first()->window();
@@ -182,7 +182,7 @@ void LaunchTest::quitLeavesTheEditorsAlone()
     QFETCH(bool, fromTrayMenu);
     Settings::shared().setHasLaunchedBefore(true);
     Settings::shared().setAutoCopy(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("anotada")});
     EditorWindowController *editor = delegate.editors().first();
