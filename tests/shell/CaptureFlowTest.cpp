@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -33,6 +34,13 @@ bool clipboardHasImage()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasFormat(QStringLiteral("image/png"));
+}
+
+// Runs what was posted, then waits until the pool threads that open sessions are idle.
+void settlePool()
+{
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The colour of the toast's leading dot.
@@ -322,7 +330,8 @@ void CaptureFlowTest::oneCaptureAtATime()
     QTRY_VERIFY(flow.overlay());
     CaptureOverlayController* overlay = flow.overlay();
     flow.perform(CaptureAction::fullScreen);
-    QTest::qWait(50);
+    // A session would be opened on a pool thread: once the pool is idle, any would have been.
+    settlePool();
     QCOMPARE(m_fixture->sessions.load(), 1);
     QCOMPARE(flow.overlay(), overlay);
     QCOMPARE(overlay->mode(), OverlayMode::area);
@@ -342,7 +351,7 @@ void CaptureFlowTest::refusedPermissionStartsNothing()
     // Granted by the request, but the capture waits for the next trigger.
     QCOMPARE(m_fixture->permission.requests, 1);
     QVERIFY(!flow.isCapturing());
-    QTest::qWait(50);
+    settlePool();
     QCOMPARE(m_fixture->sessions.load(), 0);
     QCOMPARE(flow.previousWindow(), std::nullopt);
 }
