@@ -1,4 +1,5 @@
 #include "../HostileImages.h"
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "../editor_window/EditorFixture.h"
 #include "editor/CanvasView.h"
@@ -20,6 +21,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+const PrivateHome privateHome;
 
 namespace {
 

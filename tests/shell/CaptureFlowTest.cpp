@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/OverlayFixture.h"
 #include "../capture/ToastText.h"
 #include "CaptureFlowFixture.h"
@@ -8,9 +9,10 @@
 
 #include <QClipboard>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -81,17 +83,14 @@ private:
     void setUp(AfterCapture after, bool autoCopy, bool autoSave, bool saveFails = false);
     QStringList captures() const { return QDir(m_captures).entryList(QDir::Files); }
 
-    QTemporaryDir m_home;
     QString m_captures;
     std::unique_ptr<CaptureFlowFixture> m_fixture;
 };
 
 void CaptureFlowTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    m_captures = m_home.filePath("Capturas");
-    QFile blocker(m_home.filePath("archivo"));
+    m_captures = privateHome.filePath("Capturas");
+    QFile blocker(privateHome.filePath("archivo"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
 }
 
@@ -120,7 +119,7 @@ void CaptureFlowTest::setUp(AfterCapture after, bool autoCopy, bool autoSave, bo
     settings.setAutoCopy(autoCopy);
     settings.setAutoSave(autoSave);
     settings.setPlaySound(false);
-    settings.setSaveFolder(saveFails ? m_home.filePath("archivo/Capturas") : m_captures);
+    settings.setSaveFolder(saveFails ? privateHome.filePath("archivo/Capturas") : m_captures);
 }
 
 void CaptureFlowTest::delivery_data()

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "FolderOpener.h"
 #include "document/Author.h"
@@ -20,13 +21,14 @@
 #include <QToolTip>
 #include <QtTest>
 
+const PrivateHome privateHome;
+
 // The delegate's own actions on the offscreen platform, which has no tray host.
 class DelegateActionsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void menuCaptureWaitsForTheMenuToClose_data();
     void menuCaptureWaitsForTheMenuToClose();
     void reopenBeforeLaunchDoesNothing();
@@ -39,17 +41,7 @@ private slots:
     void trayShowsTheGlyphForAnyPanel();
     void statusMenuHeaderAndWebsiteLook();
     void onlyATakenHotKeyShowsATooltip();
-
-private:
-    QTemporaryDir m_home;
 };
-
-void DelegateActionsTest::initTestCase()
-{
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose_data()
 {
@@ -123,7 +115,7 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo_data()
     QTest::addColumn<QString>("firstToast");
     QTest::newRow("plain launch") << QStringList{QStringLiteral("vantrope")} << QString();
     QTest::newRow("file that does not open") << QStringList{QStringLiteral("vantrope"), QStringLiteral("--open"),
-                                                            m_home.filePath(QStringLiteral("no-existe.png"))}
+                                                            privateHome.filePath(QStringLiteral("no-existe.png"))}
                                              << QStringLiteral("No se pudo abrir la imagen");
 }
 

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
@@ -9,8 +10,9 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 // The launch sequence on a store of its own, on the X server with its tray host: which steps
 // run for which arguments.
@@ -19,7 +21,6 @@ class LaunchTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void launch_data();
     void launch();
     void statusItemShowsOnTheTrayHost();
@@ -29,17 +30,7 @@ private slots:
     void quitLeavesTheEditorsAlone_data();
     void quitLeavesTheEditorsAlone();
     void cleanup();
-
-private:
-    QTemporaryDir m_home;
 };
-
-void LaunchTest::initTestCase()
-{
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void LaunchTest::launch_data()
 {
