@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -118,7 +119,9 @@ private slots:
         QVERIFY(results.isEmpty());
         // Generous: three engines start at once, and a loaded machine can take long over it.
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), recognitions, 120000);
-        QTest::qWait(200);
+        // A second call back would be posted from a pool thread: once the pool is idle, any is.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(results.size(), recognitions);
         QVERIFY(allOnGuiThread);
         for (const std::optional<QString> &text : results) {

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include "document/Renderer.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <cmath>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(Qt::CursorShape)
@@ -60,9 +63,6 @@ private slots:
     void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
     void dragRepaintsOnlyWhatChanged();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void CanvasFrameTest::fitAndCentre_data()
