@@ -1,5 +1,6 @@
 #include "shell/VantropeMain.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/x11/DisplayProbe.h"
 #include "services/Exporter.h"
@@ -137,6 +138,9 @@ int main(int argc, char **argv, std::function<void(Settings &settings, const QSt
         QObject::connect(&instance, &SingleInstance::reopenRequested, target, &AppDelegate::reopen);
         target->applicationDidFinishLaunching();
     });
+    // What the launch took for a while (settings, menus, icons) goes back before the program
+    // waits in the tray.
+    QTimer::singleShot(0, &app, giveFreedMemoryBack);
     return app.exec();
 }
 
