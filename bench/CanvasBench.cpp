@@ -2,6 +2,7 @@
 // capture, with 50 annotations, plain and with the beautify frame: a whole frame after a change
 // everywhere, and the frames of a drag through the canvas's own pointer handling (a new arrow
 // being dragged out, a selected shape being moved), which repaint only what changed.
+#include "../tests/PrivateHome.h"
 #include "capture/CaptureResult.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorModel.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 
@@ -152,8 +152,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    const PrivateHome home;
     QApplication app(argc, argv);
     // The canvas of the editor window opened on each capture at its screen's size.
     measure(QSize(1920, 1080), QSize(1805, 972));

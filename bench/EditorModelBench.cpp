@@ -1,11 +1,11 @@
 // Undo, redo and one recorded step on a document of 500 annotations (a fifth of them freehand
 // strokes of 200 points), on a 1920 x 1080 capture. Target: undo within 1 ms.
+#include "../tests/PrivateHome.h"
 #include "editor/EditorModel.h"
 #include "services/Settings.h"
 #include "Timing.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +33,7 @@ Annotation sample(int i)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const PrivateHome home;
     QGuiApplication app(argc, argv);
 
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);

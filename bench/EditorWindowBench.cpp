@@ -2,6 +2,7 @@
 // first canvas frame painted: the controller built (model, canvas, menus, hosted views), the
 // window shown at the size it takes there, and the event loop run until the canvas has painted
 // once.
+#include "../tests/PrivateHome.h"
 #include "DesktopImage.h"
 #include "Timing.h"
 #include "capture/CaptureResult.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -86,8 +86,7 @@ int main(int argc, char **argv)
         screens.flush();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    const PrivateHome home;
     QApplication app(argc, argv);
 
     const CaptureResult shot{DesktopImage::make(QSize(3840, 2160)), 1, QStringLiteral("Escritorio")};

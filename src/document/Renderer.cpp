@@ -70,55 +70,53 @@ void drawBackground(const Palette::Gradient &gradient, const QSizeF &size, const
 }
 
 struct FrameShadow {
-    QPainterPath shape;
+    QSizeF size;
+    qreal radius = 0;
     qreal blur = 0;
     int step = 1;
     qreal margin = 0;
     QImage layer;
 };
 
-// The shadow alone, without the shape and not yet offset, of a shape in device pixels whose
-// bounds start at (0, 0). The blur runs over tens of pixels, so the layer is made at 1/step of
-// the device resolution; the canvas redraws the same frame many times, so the last one is kept.
-// The canvas draws in bands on several threads: the first to come makes it, the others wait.
-FrameShadow frameShadow(const QPainterPath &shape, qreal blur)
+// The shadow alone, without the shape and not yet offset, of a rounded rectangle of `size`
+// device pixels whose top-left corner lies at (0, 0). The blur runs over tens of pixels, so the
+// layer is made at 1/step of the device resolution; the canvas redraws the same frame many
+// times, so the last one is kept. The canvas draws in bands on several threads: the first to
+// come makes it, the others wait.
+FrameShadow frameShadow(const QSizeF &size, qreal radius, qreal blur)
 {
     static QMutex mutex;
     static FrameShadow cached;
     const QMutexLocker lock(&mutex);
     const int step = blur >= 16 ? int(std::min(blur / 16, 8.0)) : 1;
-    if (cached.layer.isNull() || cached.shape != shape || cached.blur != blur || cached.step != step) {
+    if (cached.layer.isNull() || cached.size != size || cached.radius != radius || cached.blur != blur) {
         const qreal margin = 1.5 * blur + 2 * step;
-        const QSizeF size = (shape.boundingRect().size() + QSizeF(2 * margin, 2 * margin)) / step;
-        QImage layer(qCeil(size.width()), qCeil(size.height()), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1.0 / step, 1.0 / step);
-        painter.translate(margin, margin);
+        const QSizeF layer = (size + QSizeF(2 * margin, 2 * margin)) / step;
         // Only the shadow: a shape drawn at this resolution would leave a dark rim along the
         // image's edge, where the layer is cut.
         const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.38), QPointF(0, 0), blur / step};
-        shadow.cast(painter, shape.boundingRect(), [&shape](QPainter &p) { p.fillPath(shape, Qt::black); });
-        painter.end();
-        cached = FrameShadow{shape, blur, step, margin, layer};
+        cached = FrameShadow{size, radius, blur, step, margin,
+                             shadow.castRoundedRect(QSize(qCeil(layer.width()), qCeil(layer.height())),
+                                                    QRectF(QPointF(margin, margin) / step, size / step),
+                                                    radius / step)
+                                 .stretched()};
     }
     return cached;
 }
 
-// The soft shadow of the image's shape. Only the part outside the shape is painted, so that
-// transparent pixels of the image show the background and not a black fill under them.
-void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
+// The soft shadow of the image's rounded rectangle. Only the part outside it is painted, so
+// that transparent pixels of the image show the background and not a black fill under them.
+void drawImageShadow(const QRectF &image, qreal radius, qreal pixelScale, QPainter &ctx)
 {
     const qreal ds = Draw::deviceScale(ctx);
-    QPainterPath device = ctx.deviceTransform().map(shape);
-    const QPointF origin = device.boundingRect().topLeft();
-    device.translate(-origin);
+    // Sizes from the scale alone: every band of the canvas, whatever its place, asks for the
+    // same layer.
+    const QPointF origin = ctx.deviceTransform().map(image.topLeft());
     // A shadow of an infinite blur would be a layer of infinite size.
     const qreal blur = 44 * pixelScale * ds;
     if (!std::isfinite(blur) || !Geometry::isFinite(origin))
         return;
-    const FrameShadow shadow = frameShadow(device, blur);
+    const FrameShadow shadow = frameShadow(image.size() * ds, radius * ds, blur);
     // Offset at full resolution: within the layer, a drawing at a fraction of a pixel would be
     // rounded to a whole one, that is to several device pixels.
     const QPointF offset(0, 14 * pixelScale * ds);
@@ -126,8 +124,8 @@ void drawImageShadow(const QPainterPath &shape, qreal pixelScale, QPainter &ctx)
     QPainterPath outside;
     outside.setFillRule(Qt::OddEvenFill);
     const qreal reach = (shadow.margin + offset.y()) / ds;
-    outside.addRect(shape.boundingRect().adjusted(-reach, -reach, reach, reach));
-    outside.addPath(shape);
+    outside.addRect(image.adjusted(-reach, -reach, reach, reach));
+    outside.addPath(roundedRect(image, radius));
     // Device pixels over the device pixel ratio: the painter's untransformed units.
     const qreal dpr = ctx.device()->devicePixelRatio();
     const QRectF target((origin + offset - QPointF(shadow.margin, shadow.margin)) / dpr,
@@ -206,7 +204,7 @@ void draw(const Document &d, const BeautifySettings &b, EffectCache &cache, cons
         if (b.gradient >= 0 && b.gradient < gradients.size())
             drawBackground(gradients[b.gradient], compositionSize(d, b), d.image, image, radius, ctx);
         if (b.shadow)
-            drawImageShadow(shape, ps, ctx);
+            drawImageShadow(image, radius, ps, ctx);
     }
 
     ctx.save();

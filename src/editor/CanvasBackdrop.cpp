@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 namespace {
 
@@ -14,10 +15,6 @@ constexpr qreal shadowBlur = 30;
 constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
-// The shadow is blurred at this fraction of the device's resolution and drawn enlarged: it is
-// soft anyway, and the card of a 4K capture blurred at full size would cost more than all the
-// rest of the editor's first frame.
-constexpr qreal shadowStep = 4;
 
 // A 16-point tile of light grey with two lighter 8-point squares, made once.
 const QBrush &checkerPattern()
@@ -35,53 +32,45 @@ const QBrush &checkerPattern()
     return brush;
 }
 
-// Only the shadow the card casts; the card itself is painted over it.
-void drawShadow(QPainter &painter, const QSizeF &size, const QRectF &card, qreal ratio)
-{
-    const qreal scale = ratio / shadowStep;
-    QImage layer((size * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    QPainter ctx(&layer);
-    ctx.scale(scale, scale);
-    const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * scale, shadowBlur * scale};
-    shadow.cast(ctx, card, [&](QPainter &p) { p.fillRect(card, Qt::black); });
-    ctx.end();
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(layer.size()) / scale), layer);
-    painter.restore();
-}
-
 } // namespace
 
-void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, qreal ratio, const BeautifySettings &beautify)
+qreal CanvasBackdrop::reach(const BeautifySettings &beautify)
 {
-    const bool withShadow = !beautify.enabled;
-    const bool withCard = !beautify.enabled || beautify.gradient < 0;
-    if (!withCard)
+    return beautify.enabled ? 0 : shadowReach;
+}
+
+void CanvasBackdrop::prepare(const QSizeF &frame, qreal ratio, const BeautifySettings &beautify)
+{
+    if (beautify.enabled || (!m_shadow.image.isNull() && m_shadowFrame == frame && m_shadowRatio == ratio))
         return;
-    const qreal reach = withShadow ? shadowReach : 0;
-    const QString key = QStringLiteral("%1 %2 %3 %4")
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(ratio)
-                            .arg(withShadow);
-    if (key != m_key) {
-        const QSizeF size = frame.size() + QSizeF(2 * reach, 2 * reach);
-        QPixmap backdrop((size * ratio).toSize());
-        backdrop.setDevicePixelRatio(ratio);
-        backdrop.fill(Qt::transparent);
-        QPainter ctx(&backdrop);
-        const QRectF card(QPointF(reach, reach), frame.size());
-        const auto fillCard = [&](QPainter &p) { p.fillRect(card, QColor::fromRgbF(0.5, 0.5, 0.5)); };
-        if (withShadow)
-            drawShadow(ctx, size, card, ratio);
-        fillCard(ctx);
-        ctx.setBrushOrigin(card.topLeft());
-        ctx.fillRect(card, checkerPattern());
-        ctx.end();
-        m_pixmap = backdrop;
-        m_key = key;
+    const QSizeF size = frame + QSizeF(2 * shadowReach, 2 * shadowReach);
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * ratio, shadowBlur * ratio};
+    m_shadow = shadow.castRoundedRect((size * ratio).toSize() + QSize(1, 1),
+                                      QRectF(QPointF(shadowReach, shadowReach) * ratio, frame * ratio), 0);
+    m_shadowFrame = frame;
+    m_shadowRatio = ratio;
+}
+
+void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify) const
+{
+    painter.save();
+    // Whole pixels, as the composition's edge is antialiased over the card's.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!beautify.enabled) {
+        const QPointF corner = frame.topLeft() - QPointF(shadowReach, shadowReach);
+        const QRectF around(corner, frame.size() + QSizeF(2 * shadowReach, 2 * shadowReach));
+        const QRect card(QPoint(qRound(frame.left()), qRound(frame.top())),
+                         QPoint(qRound(frame.right()) - 1, qRound(frame.bottom()) - 1));
+        // Never under the card.
+        for (const QRect &strip : QRegion(around.toAlignedRect()).subtracted(card)) {
+            painter.setClipRect(strip);
+            m_shadow.draw(painter, corner);
+        }
+        painter.setClipping(false);
     }
-    painter.drawPixmap(frame.topLeft() - QPointF(reach, reach), m_pixmap);
+    if (!beautify.enabled || beautify.gradient < 0) {
+        painter.setBrushOrigin(frame.topLeft());
+        painter.fillRect(frame, checkerPattern());
+    }
+    painter.restore();
 }

@@ -4,7 +4,6 @@
 #include "selftest/SelfTestLive.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/SelfTestSamples.h"
-#include "services/Settings.h"
 #include "shell/thumbnail/ThumbnailController.h"
 
 #include <QTimer>
@@ -14,9 +13,9 @@
 
 namespace SelfTest {
 
-void run(const QString &outputDirectory)
+void run(Settings &settings, const QString &outputDirectory)
 {
-    SelfTestRun run{std::make_shared<SelfTestLog>(), QDir(outputDirectory), {}, {}};
+    SelfTestRun run{std::make_shared<SelfTestLog>(), QDir(outputDirectory), &settings, {}, {}};
     run.out.mkpath(QStringLiteral("."));
 
     run.sample = sampleImage();
@@ -37,7 +36,7 @@ void run(const QString &outputDirectory)
     preferencesSnapshot(run);
     driveLiveEditor(run);
     // Once shown, the thumbnail owns itself and closes on its own timer.
-    (new ThumbnailController(Settings::shared(),
+    (new ThumbnailController(settings,
                              CaptureResult{run.sample, SelfTestRun::pixelScale, QStringLiteral("Prueba")}, std::nullopt))
         ->show();
 

@@ -97,7 +97,7 @@ void exportSample(const SelfTestRun &run)
 
 void undoAndCrop(const SelfTestRun &run)
 {
-    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, Settings::shared());
+    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, *run.settings);
     for (const Annotation &annotation : sampleAnnotations())
         model.add(annotation);
     const qsizetype n0 = model.doc().annotations.size();
@@ -135,7 +135,7 @@ void fileNames(const SelfTestRun &run)
 
 void settingsRoundTrip(const SelfTestRun &run)
 {
-    Settings &settings = Settings::shared();
+    Settings &settings = *run.settings;
     const Settings::Snapshot first = settings.snapshot();
     const QString file = run.path(QStringLiteral("configuracion.json"));
     settings.write(file);
@@ -150,13 +150,13 @@ void settingsRoundTrip(const SelfTestRun &run)
 
 void preferencesSnapshot(const SelfTestRun &run)
 {
-    PreferencesView view;
+    PreferencesView view(PreferencesView::Services::standard(*run.settings));
     snapshot(run, view, QSize(580, 760), QStringLiteral("ajustes.png"));
 }
 
 void colorChooserSnapshot(const SelfTestRun &run)
 {
-    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, Settings::shared());
+    EditorModel model(CaptureResult{run.sample, SelfTestRun::pixelScale, std::nullopt}, *run.settings);
     ColorChooser chooser(&model);
     snapshot(run, chooser, chooser.sizeHint(), QStringLiteral("color-chooser.png"));
     run.note(QStringLiteral("Color inicial: ") + hexString(model.color()));

@@ -9,15 +9,18 @@
 #include <memory>
 
 class EditorWindowController;
+class Settings;
 
 // What the steps of one run share: the log every check writes to, the output folder, the
-// sample screenshot and the live editor, if one opened (gone when its window was closed).
+// program's settings, the sample screenshot and the live editor, if one opened (gone when its
+// window was closed).
 // Pixel scale 2 throughout.
 struct SelfTestRun {
     static constexpr qreal pixelScale = 2;
 
     std::shared_ptr<SelfTestLog> log;
     QDir out;
+    Settings *settings;
     QImage sample;
     QPointer<EditorWindowController> editor;
 

@@ -39,8 +39,9 @@ void AppDelegate::bringForward(QWidget *window)
     window->activateWindow();
 }
 
-AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
+AppDelegate::AppDelegate(Settings &settings, QStringList arguments, QObject *parent)
     : QObject(parent)
+    , m_settings(settings)
     , m_arguments(std::move(arguments))
 {
 }
@@ -67,7 +68,7 @@ void AppDelegate::applicationDidFinishLaunching()
     createStatusItem();
     connect(&HotKeyCenter::shared(), &HotKeyCenter::keyboardChanged, this, &AppDelegate::registerShortcuts,
             Qt::UniqueConnection);
-    Settings::shared().setShortcutPresetHook([] {
+    m_settings.setShortcutPresetHook([] {
         if (const QPointer<AppDelegate> delegate = AppDelegate::shared())
             delegate->registerShortcuts();
     });
@@ -102,9 +103,8 @@ void AppDelegate::welcome()
         }, Qt::QueuedConnection);
         return;
     }
-    Settings &settings = Settings::shared();
-    if (!settings.hasLaunchedBefore()) {
-        settings.setHasLaunchedBefore(true);
+    if (!m_settings.hasLaunchedBefore()) {
+        m_settings.setHasLaunchedBefore(true);
         HUD::show(QStringLiteral("Vantrope está en la bandeja del sistema"), QStringLiteral("sparkles"));
     }
 }
@@ -114,7 +114,7 @@ void AppDelegate::registerShortcuts()
     HotKeyCenter &center = HotKeyCenter::shared();
     center.unregisterAll();
     m_failedShortcuts.clear();
-    const quint32 modifiers = carbonModifiers(Settings::shared().shortcutPreset());
+    const quint32 modifiers = carbonModifiers(m_settings.shortcutPreset());
     const QPointer<AppDelegate> self(this);
     for (const CaptureAction action : allCases<CaptureAction>()) {
         // The digit's character is its key symbol.
@@ -146,7 +146,7 @@ void AppDelegate::openImage()
 
 void AppDelegate::revealFolder()
 {
-    const QString folder = Settings::shared().saveFolder();
+    const QString folder = m_settings.saveFolder();
     // Only a folder goes to the desktop's opener, which may run a file; making the path fails
     // where anything else has taken it.
     if (!QDir().mkpath(folder)) {
@@ -179,7 +179,7 @@ void AppDelegate::showAbout()
 void AppDelegate::showPreferences()
 {
     if (!m_preferences) {
-        m_preferences = new PreferencesWindow(new PreferencesView);
+        m_preferences = new PreferencesWindow(new PreferencesView(PreferencesView::Services::standard(m_settings)));
         m_preferences->adjustSize();
         const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)

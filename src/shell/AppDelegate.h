@@ -18,6 +18,7 @@ class PreferencesWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class Settings;
 
 // The application's one long-lived object: it launches the program, owns the tray item and its
 // menu, the hot keys, the preferences window and the capture flow, and carries the small actions
@@ -32,9 +33,10 @@ public:
     // preferences window is open.
     enum class ActivationPolicy { accessory, regular };
 
-    // `arguments` are the process's own, the program path first, untouched by Qt, except the
-    // file after "--open", which the entry hands on as its file URL (CommandLine::fileUrl()).
-    explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
+    // `settings` are what the program runs on, and outlive the delegate. `arguments` are the
+    // process's own, the program path first, untouched by Qt, except the file after "--open",
+    // which the entry hands on as its file URL (CommandLine::fileUrl()).
+    AppDelegate(Settings &settings, QStringList arguments, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // The running delegate, set first thing at launch; null before and after.
@@ -96,6 +98,7 @@ private:
     void welcome();
     void setActivationPolicy(ActivationPolicy policy) { m_activationPolicy = policy; }
 
+    Settings &m_settings;
     QStringList m_arguments;
     std::function<void(const QString &)> m_runSelfTest;
     QSet<CaptureAction> m_failedShortcuts;

@@ -5,7 +5,6 @@
 #include "platform/image/ImageFile.h"
 #include "platform/x11/X11Grab.h"
 #include "services/HUD.h"
-#include "services/Settings.h"
 #include "shell/CaptureFlow.h"
 #include "shell/preferences/PreferencesWindow.h"
 
@@ -20,7 +19,7 @@ void AppDelegate::perform(CaptureAction action)
 CaptureFlow &AppDelegate::captureFlow()
 {
     if (!m_captureFlow)
-        m_captureFlow = new CaptureFlow(Settings::shared(), CaptureFlow::Platform::system(),
+        m_captureFlow = new CaptureFlow(m_settings, CaptureFlow::Platform::system(),
                                         [this](const CaptureResult &shot) { openEditor(shot); }, this);
     return *m_captureFlow;
 }
@@ -30,7 +29,7 @@ void AppDelegate::openEditor(const CaptureResult &shot)
     // An editor stays open for long: its image gets memory of its own, and the capture's shared
     // segment goes back for the next capture.
     auto *editor = new EditorWindowController({X11Grab::ownCopy(shot.image), shot.pixelScale, shot.suggestedName},
-                                               Settings::shared(), this);
+                                               m_settings, this);
     // At 4K its images and buffers come to hundreds of megabytes, which the allocator would keep.
     giveFreedMemoryBackAfter(editor);
     editor->onClose = [self = QPointer<AppDelegate>(this), editor = QPointer<EditorWindowController>(editor)] {

@@ -89,7 +89,7 @@ void AppDelegate::rebuildStatusMenu()
         return;
     m_statusMenu->clear();
     using Role = StatusMenuEntry::Role;
-    const auto entries = StatusMenu::entries(Settings::shared().shortcutPreset(), m_failedShortcuts,
+    const auto entries = StatusMenu::entries(m_settings.shortcutPreset(), m_failedShortcuts,
                                              ScreenCapture::hasPermission());
     for (const StatusMenuEntry &entry : entries) {
         if (entry.role == Role::separator) {

@@ -1,8 +1,10 @@
 #include "shell/VantropeMain.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/x11/DisplayProbe.h"
 #include "services/Exporter.h"
+#include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -85,7 +88,7 @@ std::optional<int> handOver(SingleInstance &instance, const QStringList &argumen
 
 namespace VantropeMain {
 
-int main(int argc, char **argv, std::function<void(const QString &outputDirectory)> runSelfTest)
+int main(int argc, char **argv, std::function<void(Settings &settings, const QString &outputDirectory)> runSelfTest)
 {
     const QStringList arguments = processArguments(argc, argv);
     if (const auto folder = CommandLine::valueAfter(arguments, u"--render-icon"))
@@ -120,12 +123,24 @@ int main(int argc, char **argv, std::function<void(const QString &outputDirector
         Exporter::clearTemporaryFolder();
     }
 
-    AppDelegate delegate(arguments);
-    delegate.setSelfTestRunner(std::move(runSelfTest));
-    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-                     [&delegate](const QUrl &file) { delegate.open({file}); });
-    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // The settings are read, and the delegate made, as the launch's first step inside the event
+    // loop: a store that cannot be written then says so after the launch's own toasts, which
+    // would otherwise take its place.
+    std::unique_ptr<AppDelegate> delegate;
+    QTimer::singleShot(0, &app, [&] {
+        // The one place that reads the user's settings; everything else is handed them.
+        Settings &settings = Settings::shared();
+        delegate = std::make_unique<AppDelegate>(settings, arguments);
+        delegate->setSelfTestRunner([&settings, &runSelfTest](const QString &folder) { runSelfTest(settings, folder); });
+        AppDelegate *target = delegate.get();
+        QObject::connect(&instance, &SingleInstance::openRequested, target,
+                         [target](const QUrl &file) { target->open({file}); });
+        QObject::connect(&instance, &SingleInstance::reopenRequested, target, &AppDelegate::reopen);
+        target->applicationDidFinishLaunching();
+    });
+    // What the launch took for a while (settings, menus, icons) goes back before the program
+    // waits in the tray.
+    QTimer::singleShot(0, &app, giveFreedMemoryBack);
     return app.exec();
 }
 

@@ -3,12 +3,26 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 const QString spanishLine = QStringLiteral("El niño comió una manzana en el jardín");
 const QString englishLine = QStringLiteral("The quick brown fox jumps over the lazy dog");
+
+#if defined(__GLIBC__)
+// Bytes the allocator has handed out and not had back.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
 
 } // namespace
 
@@ -40,6 +54,29 @@ private slots:
             QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         QVERIFY2(id >= 0, "DejaVu Sans (fonts-dejavu-core) is missing");
         m_family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    }
+
+    // First, before any engine has started: an engine that ends gives back what it held, its
+    // dictionaries too, which Tesseract otherwise keeps for the next engine to start.
+    void endedEngineKeepsNothing()
+    {
+#if defined(__GLIBC__)
+        using namespace std::chrono_literals;
+        constexpr size_t mebibyte = 1024 * 1024;
+        const QImage image = rendered({spanishLine, englishLine}, Qt::white);
+        const size_t before = heapInUse();
+        if (before == 0)
+            QSKIP("the allocator keeps no statistics (a sanitizer's)");
+        TextRecognizer::setIdleTime(1s);
+        QVERIFY(OCR::recognizeSync(image));
+        QCOMPARE_GT(heapInUse(), before + 20 * mebibyte);
+        QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 0, 10000);
+        // Less what loading the module sets up once, such as Tesseract's parameter lists.
+        QCOMPARE_LT(heapInUse(), before + 2 * mebibyte);
+        TextRecognizer::setIdleTime(1min);
+#else
+        QSKIP("needs glibc's allocator statistics");
+#endif
     }
 
     void readsTwoLinesInReadingOrder_data()
@@ -118,7 +155,9 @@ private slots:
         QVERIFY(results.isEmpty());
         // Generous: three engines start at once, and a loaded machine can take long over it.
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), recognitions, 120000);
-        QTest::qWait(200);
+        // A second call back would be posted from a pool thread: once the pool is idle, any is.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(results.size(), recognitions);
         QVERIFY(allOnGuiThread);
         for (const std::optional<QString> &text : results) {

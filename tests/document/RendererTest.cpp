@@ -379,6 +379,42 @@ private slots:
         QVERIFY(near(drafted.pixel(20, 15), render(d, BeautifySettings()).pixel(20, 15), 0));
     }
 
+    // The frame's shadow is kept from one rendering to the next: whatever changes its shape, it
+    // is what a first rendering of the new state draws.
+    void shadowFollowsEveryChange_data()
+    {
+        QTest::addColumn<QSize>("before");
+        QTest::addColumn<qreal>("beforeRadius");
+        QTest::addColumn<qreal>("beforeZoom");
+        QTest::addColumn<QSize>("after");
+        QTest::addColumn<qreal>("afterRadius");
+        QTest::addColumn<qreal>("afterZoom");
+        QTest::newRow("corner radius") << QSize(300, 200) << 4.0 << 1.0 << QSize(300, 200) << 24.0 << 1.0;
+        QTest::newRow("zoom") << QSize(300, 200) << 12.0 << 1.0 << QSize(300, 200) << 12.0 << 0.8;
+        QTest::newRow("a crop") << QSize(300, 200) << 12.0 << 1.0 << QSize(260, 200) << 12.0 << 1.0;
+    }
+    void shadowFollowsEveryChange()
+    {
+        QFETCH(QSize, before);
+        QFETCH(qreal, beforeRadius);
+        QFETCH(qreal, beforeZoom);
+        QFETCH(QSize, after);
+        QFETCH(qreal, afterRadius);
+        QFETCH(qreal, afterZoom);
+        const auto renderOf = [](QSize size, qreal radius, qreal zoom) {
+            BeautifySettings b = frame(-1, true, false);
+            b.cornerRadius = radius;
+            return render(documentOf(size, Qt::white), b, {}, zoom);
+        };
+        // Differs from both in every respect, so whatever is kept is made again.
+        const auto forget = [&] { renderOf(QSize(31, 17), 1, 1.7); };
+        forget();
+        const QImage first = renderOf(after, afterRadius, afterZoom);
+        forget();
+        renderOf(before, beforeRadius, beforeZoom);
+        QCOMPARE(renderOf(after, afterRadius, afterZoom), first);
+    }
+
     // A screen of device pixel ratio 2 shows what a painter scaled by 2 draws, shadow included.
     void deviceRatioMatchesZoom()
     {

@@ -1,6 +1,7 @@
 #include "document/Shadow.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 #include <QWidget>
 
@@ -41,6 +42,8 @@ private slots:
     void blurSoftensTheEdge();
     void contentIsDrawnUnchangedOnTop();
     void childWidgetDrawsInItsOwnPlace();
+    void roundedRectStretchedAsCast_data();
+    void roundedRectStretchedAsCast();
     void notFiniteCastsNothing_data();
     void notFiniteCastsNothing();
 };
@@ -152,6 +155,55 @@ void ShadowTest::childWidgetDrawsInItsOwnPlace()
     QCOMPARE(image.pixel(40, 37), qRgb(255, 0, 0));
     QCOMPARE(image.pixel(40, 41), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(50, 40), qRgb(255, 255, 255));
+}
+
+void ShadowTest::roundedRectStretchedAsCast_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<qreal>("blur");
+    QTest::newRow("too short to stretch") << QSize(60, 50) << QRectF(15, 12, 30, 24) << 4.0 << QPointF(0, 2) << 8.0;
+    QTest::newRow("long, square corners, at fractions of a pixel")
+        << QSize(420, 300) << QRectF(30.25, 28.6, 360.4, 240.7) << 0.0 << QPointF(0, 0) << 18.5;
+    QTest::newRow("long, rounded, offset down") << QSize(500, 260) << QRectF(40, 30.5, 420.3, 190.2) << 11.5
+                                                << QPointF(0, 3.5) << 22.0;
+    QTest::newRow("long one way, offset sideways") << QSize(700, 90) << QRectF(20.5, 20.5, 660, 50) << 6.0
+                                                   << QPointF(2.25, -1) << 9.0;
+    QTest::newRow("sharp") << QSize(300, 200) << QRectF(10.5, 10.5, 280, 180) << 8.0 << QPointF(0, 5) << 0.0;
+}
+
+// The short rectangle's shadow, stretched or painted, is pixel for pixel what casting the long
+// one paints.
+void ShadowTest::roundedRectStretchedAsCast()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, rect);
+    QFETCH(qreal, radius);
+    QFETCH(QPointF, offset);
+    QFETCH(qreal, blur);
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, 0.4), offset, blur};
+    QImage cast(size, QImage::Format_ARGB32_Premultiplied);
+    cast.fill(Qt::transparent);
+    {
+        QPainter painter(&cast);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(rect, radius, radius);
+        shadow.cast(painter, rect, [&](QPainter &p) { p.fillPath(shape, Qt::black); });
+    }
+    const ShortShadow made = shadow.castRoundedRect(size, rect, radius);
+    QCOMPARE(made.stretched(), cast);
+    // Painted straight from the short one, on a display of two device pixels per point.
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(2);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    made.draw(painter, QPointF(0, 0));
+    painter.end();
+    painted.setDevicePixelRatio(1);
+    QCOMPARE(painted, cast);
 }
 
 QTEST_MAIN(ShadowTest)

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include "document/Renderer.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <cmath>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(Qt::CursorShape)
@@ -54,14 +57,12 @@ private slots:
     void overlayShowsSelectionNodesAndCrop();
     void backdrop_data();
     void backdrop();
+    void backdropShadowFollowsTheFrame();
     void crispAtDevicePixelRatio();
     void keptFrameFollowsEveryChange();
     void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
     void dragRepaintsOnlyWhatChanged();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void CanvasFrameTest::fitAndCentre_data()
@@ -287,6 +288,25 @@ void CanvasFrameTest::backdrop()
     QTEST(grey(shown, below) < grey(shown, QPoint(5, 5)) - 10, "shadow");
 }
 
+// The card's shadow is kept between frames; a smaller frame casts a smaller one.
+void CanvasFrameTest::backdropShadowFollowsTheFrame()
+{
+    CanvasWindow w(filledShot(QSize(800, 600), Qt::white), QSize(500, 400));
+    w.noInsets();
+    w.canvas->setInsets(QMarginsF(50, 50, 50, 50));
+    w.canvas->grab();
+    w.canvas->setInsets(QMarginsF(50, 50, 150, 150));
+    const QImage shown = w.canvas->grab().toImage();
+    const QPoint bottomLeft = w.canvas->viewPoint(QPointF(0, 600)).toPoint();
+    const QPoint bottomRight = w.canvas->viewPoint(QPointF(800, 600)).toPoint();
+    const int background = grey(shown, QPoint(shown.width() - 5, shown.height() - 5));
+    // Soft just below and right of the frame, gone beyond its reach.
+    QVERIFY(grey(shown, QPoint(bottomLeft.x() + 40, bottomLeft.y() + 12)) < background - 10);
+    QVERIFY(grey(shown, QPoint(bottomRight.x() + 8, bottomRight.y() - 40)) < background - 3);
+    QCOMPARE(grey(shown, QPoint(bottomLeft.x() + 40, bottomLeft.y() + 60)), background);
+    QCOMPARE(grey(shown, QPoint(bottomRight.x() + 60, bottomRight.y() - 40)), background);
+}
+
 void CanvasFrameTest::crispAtDevicePixelRatio()
 {
     // Black and white image pixels in a checkerboard; at 0.5 points per pixel on a display of
@@ -299,6 +319,8 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
     CanvasWindow w(CaptureResult{image, 2, std::nullopt}, QSize(200, 200));
     w.noInsets();
     QCOMPARE(w.canvas->viewScale(), 0.5);
+    // A frame kept from a display of one device pixel per point is not shown here.
+    w.canvas->grab();
     QImage device(400, 400, QImage::Format_ARGB32_Premultiplied);
     device.setDevicePixelRatio(2);
     device.fill(Qt::transparent);
@@ -339,6 +361,9 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
     QTest::newRow("beautify frame, edits") << true << false << "edits";
     QTest::newRow("beautify frame, a shape dragged out") << true << false << "draft";
     QTest::newRow("beautify frame, a shape dragged over the image's top edge") << true << false << "draft at the edge";
+    // The kept frame's memory is used again for a frame of another size, at another place.
+    QTest::newRow("no frame, laid out smaller") << false << false << "smaller";
+    QTest::newRow("beautify frame, laid out larger") << true << false << "larger";
 }
 
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
@@ -385,6 +410,12 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
             doc.annotations.removeAt(10);
         });
         w.model->add(Annotation(AnnotationKind::ellipse, {300, 200}, {520, 330}, QColor("#007AFF"), 9));
+        settle();
+        shown = w.canvas->grab().toImage();
+    } else if (change == u"smaller" || change == u"larger") {
+        w.canvas->setInsets(change == u"smaller" ? QMarginsF(30, 20, 50, 40) : QMarginsF(0, 0, 0, 0));
+        if (change == u"larger")
+            w.canvas->resize(w.canvas->size() + QSize(40, 30));
         settle();
         shown = w.canvas->grab().toImage();
     } else if (change.startsWith(u"draft")) {

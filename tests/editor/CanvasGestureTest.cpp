@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "ModelFixture.h"
 
 #include "editor/CanvasGesture.h"
@@ -7,6 +8,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "CanvasFixture.h"
 
@@ -12,6 +13,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -115,7 +118,6 @@ private slots:
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
 
-    PrivateSettingsStore store_;
     QTemporaryDir dir_;
 };
 

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include "document/Palette.h"
@@ -8,6 +9,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 
@@ -83,9 +86,6 @@ private slots:
     void command_data();
     void command();
     void tabTwiceShowsThePaletteAgain();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void CanvasKeysTest::command_data()

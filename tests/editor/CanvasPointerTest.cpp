@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include "document/Renderer.h"
@@ -5,6 +6,8 @@
 #include <QTest>
 
 #include <cmath>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(AnnotationKind)
@@ -135,9 +138,6 @@ private slots:
     void cropByDrag();
     void cropDoubleClick();
     void cropKeys();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void CanvasPointerTest::toolDraws_data()

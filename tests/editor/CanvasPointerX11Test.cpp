@@ -1,7 +1,10 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include <QProcess>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 // Real pointer input through the X server, where the platform itself counts the clicks.
 class CanvasPointerX11Test : public QObject {
@@ -10,9 +13,6 @@ class CanvasPointerX11Test : public QObject {
 private slots:
     void doubleClickInsideCropApplies();
     void dragDrawsOneRectangle();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 namespace {

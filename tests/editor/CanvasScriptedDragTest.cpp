@@ -1,6 +1,9 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include <QTest>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 
@@ -51,9 +54,6 @@ private slots:
     void sameAsTheRealDrag();
     void shortDragRecordsNoCheckpoint();
     void ignoredOutsideAWindow();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void CanvasScriptedDragTest::sameAsTheRealDrag_data()

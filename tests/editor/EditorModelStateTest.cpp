@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "ModelFixture.h"
 
 #include "editor/EditorModel.h"
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(Tool)
 Q_DECLARE_METATYPE(AnnotationKind)
@@ -41,13 +44,11 @@ private slots:
 private:
     // The value under `key` in the settings file, in text.
     QString storedValue(const QString& key) const;
-
-    PrivateSettingsStore store_;
 };
 
 void EditorModelStateTest::initTestCase()
 {
-    QVERIFY(QDir(store_.path()).exists());
+    QVERIFY(QDir(privateHome.path()).exists());
 }
 
 void EditorModelStateTest::pixelScaleIsKeptSane_data()
@@ -73,7 +74,7 @@ void EditorModelStateTest::pixelScaleIsKeptSane()
 
 QString EditorModelStateTest::storedValue(const QString& key) const
 {
-    QFile file(store_.path() + QStringLiteral("/Vantrope/Vantrope.json"));
+    QFile file(privateHome.storePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value(key).toVariant().toString();

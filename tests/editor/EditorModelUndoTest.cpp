@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "ModelFixture.h"
 
 #include "editor/EditorModel.h"
@@ -5,6 +6,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 using Operation = std::function<void(EditorModel&)>;
 Q_DECLARE_METATYPE(Operation)
@@ -36,9 +39,6 @@ private slots:
     void cropKeepsNoExtraPixels();
     void historyReleasesImages();
     void renderFinalDrawsDocumentAndFrame();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 namespace {

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "CanvasFixture.h"
 
 #include "../document/TestFonts.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <cmath>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -78,9 +81,6 @@ private slots:
     void commitsOnceWhenReturnAndFocusLossMeet();
     void undoWhileTypingCommitsThenUndoes();
     void typedGlyphsStandWhereTheyAreRendered();
-
-private:
-    PrivateSettingsStore store_;
 };
 
 void InlineTextTest::initTestCase()

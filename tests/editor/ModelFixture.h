@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 // A capture of the given size, filled so that crops can be checked on pixels: each pixel's red
@@ -48,13 +47,3 @@ inline bool sameDocument(const Document& a, const Document& b)
     }
     return true;
 }
-
-// Points the settings store at a folder of its own before anything reads it.
-class PrivateSettingsStore {
-public:
-    PrivateSettingsStore() { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};

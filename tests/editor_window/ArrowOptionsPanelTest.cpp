@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 
 #include "document/Palette.h"
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -90,9 +93,6 @@ private slots:
     void swatchShowsTheModelsColour();
     void swatchOpensAndClosesTheColourChooser();
     void outlineGlyphVertices();
-
-private:
-    PrivateSettingsStore m_store;
 };
 
 void ArrowOptionsPanelTest::initTestCase() { Motion::setEnabled(false); }

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 
 #include "document/Palette.h"
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -108,9 +111,6 @@ private slots:
     void defaultToggleWritesTheSettingOnly();
     void defaultToggleFollowsTheSettingChangedElsewhere();
     void selectedSwatchIsRinged();
-
-private:
-    PrivateSettingsStore m_store;
 };
 
 void BeautifyPanelTest::init()

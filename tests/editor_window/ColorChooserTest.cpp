@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 
 #include "document/Color.h"
@@ -15,6 +16,8 @@
 
 #include <memory>
 
+const PrivateHome privateHome;
+
 class ColorChooserTest : public QObject {
     Q_OBJECT
 
@@ -31,9 +34,6 @@ private slots:
     void dialogDragIsOneStep();
     void moreColoursHandsOverToTheDialog();
     void dialogOutlivesItsEditor();
-
-private:
-    PrivateSettingsStore m_store;
 };
 
 namespace {

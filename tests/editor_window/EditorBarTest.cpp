@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 
 #include "document/Palette.h"
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -106,9 +109,6 @@ private slots:
     void beautifyButtonTogglesThePopover();
     void titleStaysClearOfTheButtons();
     void hairlineAlongTheBottom();
-
-private:
-    PrivateSettingsStore m_store;
 };
 
 void EditorBarTest::initTestCase()

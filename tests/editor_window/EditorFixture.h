@@ -10,18 +10,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryDir>
 
 constexpr const char *laptopScreen = R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"dpr":1}]})";
 
-// Offscreen displays (by default one of 1440 x 900 points at scale 1), a private settings store
-// and folders, and animations off. Call before the QApplication exists.
+// Offscreen displays (by default one of 1440 x 900 points at scale 1) and animations off.
+// Call before the QApplication exists.
 inline void useEditorTestSetup(const char *screens = laptopScreen)
 {
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("HOME", home.path().toUtf8());
     useOffscreenScreens(screens);
     Motion::setEnabled(false);
 }

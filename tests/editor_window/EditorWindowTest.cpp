@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "EditorFixture.h"
 
 #include "../capture/ToastText.h"
@@ -27,6 +28,8 @@
 #include <QtTest>
 
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "EditorFixture.h"
 
 #include "../services/Xclip.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 

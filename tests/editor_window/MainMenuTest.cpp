@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "EditorFixture.h"
 
 #include "editor/EditorModel.h"
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 
 #include "editor/EditorModel.h"
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 
+const PrivateHome privateHome;
+
 class PalettePositionMenuTest : public QObject {
     Q_OBJECT
 
@@ -18,9 +21,6 @@ private slots:
     void listsTheEdgesWithOneChecked();
     void currentEdgeShowsACheckMark();
     void choosingMovesAndHides();
-
-private:
-    PrivateSettingsStore m_store;
 };
 
 Q_DECLARE_METATYPE(PaletteEdge)

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "EditorFixture.h"
 
 #include "../capture/ToastText.h"
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 #include "EditorFixture.h"
 
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+
+const PrivateHome privateHome;
 
 Q_DECLARE_METATYPE(PaletteEdge)
 Q_DECLARE_METATYPE(Tool)

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../editor/ModelFixture.h"
 #include "EditorFixture.h"
 
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 

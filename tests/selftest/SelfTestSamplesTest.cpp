@@ -1,16 +1,17 @@
+#include "../PrivateHome.h"
 #include "editor/EditorModel.h"
 #include "selftest/SelfTestSamples.h"
 #include "services/Settings.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
 
+const PrivateHome privateHome;
+
 class SelfTestSamplesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void samplePixels_data();
     void samplePixels();
     void sampleKinds();
@@ -18,15 +19,7 @@ private slots:
     void penStroke();
     void setsHaveTheirShapes();
     void undoAndCropOnAModel();
-
-private:
-    QTemporaryDir m_config; // the model writes its style back to the settings
 };
-
-void SelfTestSamplesTest::initTestCase()
-{
-    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-}
 
 void SelfTestSamplesTest::samplePixels_data()
 {

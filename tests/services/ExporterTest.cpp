@@ -1,5 +1,6 @@
 #include "services/Exporter.h"
 
+#include "../PrivateHome.h"
 #include "ReadOnlyFolder.h"
 #include "document/EffectCache.h"
 #include "services/Settings.h"
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -66,10 +69,7 @@ private slots:
     void initTestCase()
     {
         // The settings and the default capture folder live in a home of the test's own.
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-        QVERIFY(Settings::defaultFolder().startsWith(m_home.path()));
+        QVERIFY(Settings::defaultFolder().startsWith(privateHome.path()));
     }
     void cleanup() { Exporter::setClock({}); }
 
@@ -382,9 +382,6 @@ private slots:
         QCOMPARE(QFileInfo(*path).absolutePath(), folder);
         QCOMPARE(int(QFileInfo(folder).permissions() & 0x7077), 0x7000);
     }
-
-private:
-    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(ExporterTest)

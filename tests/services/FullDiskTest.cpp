@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "FullDisk.h"
 #include "../capture/ToastText.h"
 
@@ -7,6 +8,8 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -35,13 +38,6 @@ class FullDiskTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        static QTemporaryDir home;
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    }
-
     // Every writer either replaces its file whole or keeps the old one and says why.
     void failedWriteKeepsTheOldFile_data()
     {

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "ReadOnlyFolder.h"
 #include "services/Exporter.h"
 
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -56,8 +59,6 @@ class SavePanelTest : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
         Exporter::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)); });
     }
 
@@ -132,12 +133,12 @@ private slots:
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString path = m_home.filePath("Capturas/ventana.png");
+        const QString path = privateHome.filePath("Capturas/ventana.png");
         QString offered;
         answerWith(path, &offered);
         Exporter::savePanel(captures(), sampleImage(), 1, {}, &window);
         QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(offered, m_home.filePath("Capturas/Vantrope 2024-03-05 a las 09.07.02.png"));
+        QCOMPARE(offered, privateHome.filePath("Capturas/Vantrope 2024-03-05 a las 09.07.02.png"));
     }
 
     void failureToast()
@@ -156,9 +157,7 @@ private slots:
 
 private:
     // The capture folder the panel is given.
-    QString captures() const { return m_home.filePath("Capturas"); }
-
-    QTemporaryDir m_home;
+    QString captures() const { return privateHome.filePath("Capturas"); }
 };
 
 QTEST_MAIN(SavePanelTest)

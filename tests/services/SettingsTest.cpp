@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "Fifo.h"
 #include "ReadOnlyFolder.h"
 #include "../capture/ToastText.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QString home = QStringLiteral("/home/prueba");
+const PrivateHome privateHome(home);
 
 QByteArray contents(const QString &path)
 {
@@ -127,11 +129,6 @@ private:
 
 void SettingsTest::initTestCase()
 {
-    // Fixed before anything asks, since the default folders are taken once per process.
-    static QTemporaryDir data;
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("data")).toUtf8());
     QCOMPARE(Settings::defaultFolder(), home + QStringLiteral("/Pictures/Vantrope"));
 }
 

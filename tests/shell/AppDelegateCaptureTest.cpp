@@ -1,4 +1,5 @@
 #include "../HostileImages.h"
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "../editor_window/EditorFixture.h"
 #include "editor/CanvasView.h"
@@ -20,6 +21,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -108,7 +111,7 @@ private:
 void AppDelegateCaptureTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    m_delegate = std::make_unique<AppDelegate>(QStringList{QStringLiteral("vantrope")});
+    m_delegate = std::make_unique<AppDelegate>(Settings::shared(), QStringList{QStringLiteral("vantrope")});
     m_delegate->applicationDidFinishLaunching();
     QCOMPARE(AppDelegate::shared().data(), m_delegate.get());
 }
@@ -254,7 +257,8 @@ void AppDelegateCaptureTest::hostileImagesAreRefusedWithoutAFreeze()
     switch (path) {
     case OpenPath::launch:
         // The entry hands the file on as its URL.
-        launched = std::make_unique<AppDelegate>(QStringList{"vantrope", "--open", QUrl::fromLocalFile(file).toString()});
+        launched = std::make_unique<AppDelegate>(
+            Settings::shared(), QStringList{"vantrope", "--open", QUrl::fromLocalFile(file).toString()});
         launched->applicationDidFinishLaunching();
         break;
     case OpenPath::handOver:

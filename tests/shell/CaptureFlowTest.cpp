@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/OverlayFixture.h"
 #include "../capture/ToastText.h"
 #include "CaptureFlowFixture.h"
@@ -8,8 +9,10 @@
 
 #include <QClipboard>
 #include <QMimeData>
-#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -33,6 +36,13 @@ bool clipboardHasImage()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasFormat(QStringLiteral("image/png"));
+}
+
+// Runs what was posted, then waits until the pool threads that open sessions are idle.
+void settlePool()
+{
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The colour of the toast's leading dot.
@@ -73,17 +83,14 @@ private:
     void setUp(AfterCapture after, bool autoCopy, bool autoSave, bool saveFails = false);
     QStringList captures() const { return QDir(m_captures).entryList(QDir::Files); }
 
-    QTemporaryDir m_home;
     QString m_captures;
     std::unique_ptr<CaptureFlowFixture> m_fixture;
 };
 
 void CaptureFlowTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    m_captures = m_home.filePath("Capturas");
-    QFile blocker(m_home.filePath("archivo"));
+    m_captures = privateHome.filePath("Capturas");
+    QFile blocker(privateHome.filePath("archivo"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
 }
 
@@ -112,7 +119,7 @@ void CaptureFlowTest::setUp(AfterCapture after, bool autoCopy, bool autoSave, bo
     settings.setAutoCopy(autoCopy);
     settings.setAutoSave(autoSave);
     settings.setPlaySound(false);
-    settings.setSaveFolder(saveFails ? m_home.filePath("archivo/Capturas") : m_captures);
+    settings.setSaveFolder(saveFails ? privateHome.filePath("archivo/Capturas") : m_captures);
 }
 
 void CaptureFlowTest::delivery_data()
@@ -322,7 +329,8 @@ void CaptureFlowTest::oneCaptureAtATime()
     QTRY_VERIFY(flow.overlay());
     CaptureOverlayController* overlay = flow.overlay();
     flow.perform(CaptureAction::fullScreen);
-    QTest::qWait(50);
+    // A session would be opened on a pool thread: once the pool is idle, any would have been.
+    settlePool();
     QCOMPARE(m_fixture->sessions.load(), 1);
     QCOMPARE(flow.overlay(), overlay);
     QCOMPARE(overlay->mode(), OverlayMode::area);
@@ -342,7 +350,7 @@ void CaptureFlowTest::refusedPermissionStartsNothing()
     // Granted by the request, but the capture waits for the next trigger.
     QCOMPARE(m_fixture->permission.requests, 1);
     QVERIFY(!flow.isCapturing());
-    QTest::qWait(50);
+    settlePool();
     QCOMPARE(m_fixture->sessions.load(), 0);
     QCOMPARE(flow.previousWindow(), std::nullopt);
 }

@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/CaptureFixture.h"
 #include "../capture/ToastText.h"
 #include "editor/EditorModel.h"
@@ -20,9 +21,10 @@
 #include <QSystemTrayIcon>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -148,7 +150,6 @@ private:
     void setUp(AfterCapture after, bool autoCopy, bool autoSave);
     CaptureOverlayController *overlayAfter(const QString &keys);
 
-    QTemporaryDir m_home;
     QString m_captures;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<SolidWindows> m_other;
@@ -158,10 +159,7 @@ private:
 
 void CaptureX11Test::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("data")));
-    m_captures = m_home.filePath("Capturas");
+    m_captures = privateHome.filePath("Capturas");
     Motion::setEnabled(false);
     Settings::shared().setShortcutPreset(ShortcutPreset::controlShift);
     Settings::shared().setHasLaunchedBefore(true);
@@ -173,7 +171,7 @@ void CaptureX11Test::initTestCase()
     m_text = std::make_unique<TextWindow>(QRect(900, 300, 520, 160));
     QVERIFY(m_text->ready());
 
-    m_delegate = std::make_unique<AppDelegate>(QStringList{QStringLiteral("vantrope")});
+    m_delegate = std::make_unique<AppDelegate>(Settings::shared(), QStringList{QStringLiteral("vantrope")});
     m_delegate->applicationDidFinishLaunching();
     QVERIFY2(m_delegate->failedShortcuts().isEmpty(), "another program holds a capture hot key");
 }
@@ -389,7 +387,7 @@ void CaptureX11Test::openDialogStaysOpenThroughCapture()
     QVERIFY(QTest::qWaitForWindowActive(m_delegate->preferencesWindow()));
     QAction *exportSettings = m_delegate->preferencesWindow()->findChild<QAction *>(QStringLiteral("export"));
     QVERIFY(exportSettings);
-    const QString target = m_home.filePath(QStringLiteral("exportada.json"));
+    const QString target = privateHome.filePath(QStringLiteral("exportada.json"));
     clearToasts();
 
     // The dialog runs its own event loop: the user's steps come from a timer inside it, each

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "FolderOpener.h"
 #include "document/Author.h"
@@ -20,13 +21,14 @@
 #include <QToolTip>
 #include <QtTest>
 
+const PrivateHome privateHome;
+
 // The delegate's own actions on the offscreen platform, which has no tray host.
 class DelegateActionsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void menuCaptureWaitsForTheMenuToClose_data();
     void menuCaptureWaitsForTheMenuToClose();
     void reopenBeforeLaunchDoesNothing();
@@ -39,17 +41,7 @@ private slots:
     void trayShowsTheGlyphForAnyPanel();
     void statusMenuHeaderAndWebsiteLook();
     void onlyATakenHotKeyShowsATooltip();
-
-private:
-    QTemporaryDir m_home;
 };
-
-void DelegateActionsTest::initTestCase()
-{
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose_data()
 {
@@ -67,7 +59,7 @@ void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose()
 {
     QFETCH(QVariant, data);
     QFETCH(bool, scheduled);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.menuCapture(data);
     auto *work = delegate.findChild<QTimer *>(QStringLiteral("menuCaptureWork"));
     QCOMPARE(work != nullptr, scheduled);
@@ -80,14 +72,14 @@ void DelegateActionsTest::menuCaptureWaitsForTheMenuToClose()
 
 void DelegateActionsTest::reopenBeforeLaunchDoesNothing()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     QVERIFY(!delegate.statusMenu());
     delegate.reopen();
 }
 
 void DelegateActionsTest::preferencesWindowIsMadeOnceAndKept()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     QCOMPARE(delegate.activationPolicy(), AppDelegate::ActivationPolicy::accessory);
     delegate.showPreferences();
     PreferencesWindow *window = delegate.preferencesWindow();
@@ -123,7 +115,7 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo_data()
     QTest::addColumn<QString>("firstToast");
     QTest::newRow("plain launch") << QStringList{QStringLiteral("vantrope")} << QString();
     QTest::newRow("file that does not open") << QStringList{QStringLiteral("vantrope"), QStringLiteral("--open"),
-                                                            m_home.filePath(QStringLiteral("no-existe.png"))}
+                                                            privateHome.filePath(QStringLiteral("no-existe.png"))}
                                              << QStringLiteral("No se pudo abrir la imagen");
 }
 
@@ -134,7 +126,7 @@ void DelegateActionsTest::withoutATrayHostLaunchSaysSo()
     QFETCH(QString, firstToast);
     Settings::shared().setHasLaunchedBefore(false);
     clearToasts();
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(Settings::shared(), arguments);
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.statusItem());
     if (!firstToast.isEmpty())
@@ -174,7 +166,7 @@ void DelegateActionsTest::revealFolderOpensOnlyAFolder()
     const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     clearToasts();
 
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.revealFolder();
     QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
     QCOMPARE(QFileInfo(folder).isDir(), opened);
@@ -183,7 +175,7 @@ void DelegateActionsTest::revealFolderOpensOnlyAFolder()
 
 void DelegateActionsTest::mainMenuReachesTheDelegate()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.showPreferences();
     const auto *bar = delegate.preferencesWindow()->findChild<QMenuBar *>();
@@ -206,7 +198,7 @@ void DelegateActionsTest::mainMenuReachesTheDelegate()
 // the theme.
 void DelegateActionsTest::trayShowsTheGlyphForAnyPanel()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     const auto shown = [&delegate] { return delegate.statusItem()->icon().pixmap(QSize(22, 22)).toImage(); };
     const QImage glyph = AppIcon::statusBarImage(22).convertToFormat(QImage::Format_ARGB32);
@@ -223,7 +215,7 @@ void DelegateActionsTest::trayShowsTheGlyphForAnyPanel()
 // at its small size, and a click on it opens the site.
 void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     // Stands in for the browser.
     FolderOpener browser;
@@ -281,7 +273,7 @@ void DelegateActionsTest::statusMenuHeaderAndWebsiteLook()
 // Offscreen there is no X server to grab from, so every capture item is marked taken.
 void DelegateActionsTest::onlyATakenHotKeyShowsATooltip()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QMenu *menu = delegate.statusMenu();
     menu->popup(QPoint(100, 100));

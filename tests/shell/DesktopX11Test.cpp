@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/CaptureFixture.h"
 #include "FakeFileViewer.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -12,8 +13,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -66,12 +68,10 @@ private:
     std::unique_ptr<SolidWindows> m_other;
     quint32 m_otherWindow = 0;
     std::unique_ptr<QWidget> m_own;
-    QTemporaryDir m_home;
 };
 
 void DesktopX11Test::initTestCase()
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
     m_other = std::make_unique<SolidWindows>(
         QList<SolidWindow>{{QStringLiteral("Otra aplicación"), QColor(0x2B, 0xD6, 0x7B), 0, QRect(200, 200, 400, 300)}});
     QVERIFY(m_other->ready());

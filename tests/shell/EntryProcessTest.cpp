@@ -1,12 +1,16 @@
 // Runs the program itself with no display at all: icon mode must not need one, and the tray
 // application must say that it has none instead of aborting. On the offscreen platform, what
 // the program does at start.
+#include "../PrivateHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 class EntryProcessTest : public QObject
 {
@@ -103,8 +107,6 @@ void EntryProcessTest::startClearsLeftoverDragFiles()
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), temp.filePath(QStringLiteral("data")));
     // No session bus: the program runs alone, so nothing else's files can be in that folder.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + temp.filePath("no-bus"));
     std::unique_ptr<QProcess> process(start({}, temp.path(), environment));

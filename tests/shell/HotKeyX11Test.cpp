@@ -1,16 +1,18 @@
+#include "../PrivateHome.h"
 #include "platform/x11/KeyGrabs.h"
 #include "services/Settings.h"
 #include "shell/AppDelegate.h"
 #include "shell/HotKeyCenter.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -70,20 +72,9 @@ class HotKeyX11Test : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void pressRunsOnceInEveryLockState();
     void takenCombinationIsMarkedAndPresetChangeMovesTheGrabs();
-
-private:
-    QTemporaryDir m_home;
 };
-
-void HotKeyX11Test::initTestCase()
-{
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void HotKeyX11Test::pressRunsOnceInEveryLockState()
 {
@@ -128,7 +119,7 @@ void HotKeyX11Test::takenCombinationIsMarkedAndPresetChangeMovesTheGrabs()
     QVERIFY(other.grab('2', ctrlShiftServer));
     Settings::shared().setShortcutPreset(ShortcutPreset::controlShift);
 
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QCOMPARE(delegate.failedShortcuts(), QSet{CaptureAction::window});
     // Ours now: another client is refused.

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "../PrivateHome.h"
 #include "../capture/ToastText.h"
 #include "editor/EditorModel.h"
 #include "editor_window/EditorWindowController.h"
@@ -9,8 +10,9 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 // The launch sequence on a store of its own, on the X server with its tray host: which steps
 // run for which arguments.
@@ -19,7 +21,6 @@ class LaunchTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void launch_data();
     void launch();
     void statusItemShowsOnTheTrayHost();
@@ -29,17 +30,7 @@ private slots:
     void quitLeavesTheEditorsAlone_data();
     void quitLeavesTheEditorsAlone();
     void cleanup();
-
-private:
-    QTemporaryDir m_home;
 };
-
-void LaunchTest::initTestCase()
-{
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void LaunchTest::launch_data()
 {
@@ -66,7 +57,7 @@ void LaunchTest::launch()
     QFETCH(bool, welcome);
     Settings::shared().setHasLaunchedBefore(launchedBefore);
 
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(Settings::shared(), arguments);
     QStringList selfTests;
     delegate.setSelfTestRunner([&selfTests](const QString &folder) { selfTests.append(folder); });
     QVERIFY(!AppDelegate::shared());
@@ -84,7 +75,7 @@ void LaunchTest::launch()
 
 void LaunchTest::statusItemShowsOnTheTrayHost()
 {
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     QCOMPARE(delegate.statusItem()->toolTip(), QStringLiteral("Vantrope"));
@@ -97,7 +88,7 @@ void LaunchTest::statusItemShowsOnTheTrayHost()
 void LaunchTest::reopenWithNoWindowOpensTheMenu()
 {
     Settings::shared().setHasLaunchedBefore(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     QTRY_VERIFY(!delegate.statusItem()->geometry().isEmpty());
     delegate.reopen();
@@ -133,7 +124,7 @@ QAction *statusMenuItem(QMenu *menu, const QString &title)
 void LaunchTest::hiddenPreferencesComeBackFromTheTrayMenu()
 {
     Settings::shared().setHasLaunchedBefore(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.showPreferences();
     QWidget *preferences = delegate.preferencesWindow();
@@ -152,7 +143,7 @@ void LaunchTest::reopenBringsHiddenWindowsBack()
 {
     Settings::shared().setHasLaunchedBefore(true);
     Motion::setEnabled(false);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("oculta")});
     QWidget *editor = delegate.editors().first()->window();
@@ -182,7 +173,7 @@ void LaunchTest::quitLeavesTheEditorsAlone()
     QFETCH(bool, fromTrayMenu);
     Settings::shared().setHasLaunchedBefore(true);
     Settings::shared().setAutoCopy(true);
-    AppDelegate delegate({QStringLiteral("vantrope")});
+    AppDelegate delegate(Settings::shared(), {QStringLiteral("vantrope")});
     delegate.applicationDidFinishLaunching();
     delegate.openEditor({QImage(QSize(320, 200), QImage::Format_RGB32), 1, QStringLiteral("anotada")});
     EditorWindowController *editor = delegate.editors().first();

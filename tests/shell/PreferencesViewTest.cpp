@@ -1,6 +1,7 @@
 #include "shell/preferences/PreferencesView.h"
 
 #include "../OffscreenScreens.h"
+#include "../PrivateHome.h"
 #include "../capture/FakePermission.h"
 #include "../capture/ToastText.h"
 #include "../services/ReadOnlyFolder.h"
@@ -40,6 +41,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -83,7 +86,6 @@ bool rowShown(QWidget* field)
 class PreferencesViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -126,14 +128,6 @@ private:
     FakePermission m_permission;
     std::unique_ptr<PreferencesView> m_view;
 };
-
-void PreferencesViewTest::initTestCase()
-{
-    // Fixed before anything asks, since the default folders are taken once per process.
-    static QTemporaryDir data;
-    qputenv("HOME", data.path().toUtf8());
-    qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("data")).toUtf8());
-}
 
 void PreferencesViewTest::init()
 {

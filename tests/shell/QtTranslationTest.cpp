@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "shell/KeyNames.h"
 #include "shell/QtTranslation.h"
 
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 #include <memory>
+
+const PrivateHome privateHome;
 
 namespace {
 

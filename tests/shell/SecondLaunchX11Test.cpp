@@ -1,4 +1,5 @@
 #include "../HostileImages.h"
+#include "../PrivateHome.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowList.h"
 
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -65,18 +68,13 @@ void SecondLaunchX11Test::secondLaunchWhileTheFirstDecodes()
     QVERIFY(image.save(picture));
     const QString huge = write(QStringLiteral("enorme.png"), HostileImages::hugeBlackPng());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
     QProcess first;
-    first.setProcessEnvironment(environment);
     first.start(QStringLiteral(VANTROPE_EXECUTABLE), {QStringLiteral("--open"), huge});
     QVERIFY(first.waitForStarted());
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     QTRY_COMPARE_WITH_TIMEOUT(bus->servicePid(serviceName).value(), uint(first.processId()), 15000);
 
     QProcess second;
-    second.setProcessEnvironment(environment);
     second.start(QStringLiteral(VANTROPE_EXECUTABLE), {QStringLiteral("--open"), picture});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);

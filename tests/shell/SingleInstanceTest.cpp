@@ -1,5 +1,7 @@
 #include "platform/dbus/SingleInstance.h"
 
+#include "../PrivateHome.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 namespace {
 

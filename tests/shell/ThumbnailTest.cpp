@@ -1,3 +1,4 @@
+#include "../PrivateHome.h"
 #include "../capture/OverlayFixture.h"
 #include "../capture/ToastText.h"
 #include "FakeFileViewer.h"
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+const PrivateHome privateHome;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -78,19 +81,16 @@ private slots:
     void dragWithoutTemporaryFolderIsEmpty();
 
 private:
-    QTemporaryDir m_home;
     QString m_captures;
     FakeFileViewer m_viewer;
 };
 
 void ThumbnailTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
-    QDir(m_home.path()).mkpath("runtime");
-    QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath("runtime")));
-    m_captures = m_home.filePath("Capturas");
+    QDir(privateHome.path()).mkpath("runtime");
+    QFile::setPermissions(privateHome.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateHome.filePath("runtime")));
+    m_captures = privateHome.filePath("Capturas");
 }
 
 void ThumbnailTest::init()
@@ -325,10 +325,10 @@ void ThumbnailTest::saveOfAMovedFileWritesItAgain()
 
 void ThumbnailTest::saveFailureSaysSoAndCloses()
 {
-    QFile blocker(m_home.filePath("archivo"));
+    QFile blocker(privateHome.filePath("archivo"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Settings::shared().setSaveFolder(m_home.filePath("archivo/Capturas"));
+    Settings::shared().setSaveFolder(privateHome.filePath("archivo/Capturas"));
     QPointer controller = new ThumbnailController(Settings::shared(), shot(), std::nullopt, m_viewer);
     controller->show();
     controller->save();
@@ -358,11 +358,11 @@ void ThumbnailTest::dragWritesOneTemporaryFileThatLastsUntilQuit()
         const std::unique_ptr<QMimeData> first(controller.dragProvider());
         QCOMPARE(first->urls().size(), 1);
         path = first->urls().first().toLocalFile();
-        QVERIFY(path.startsWith(m_home.filePath("runtime/Vantrope/")));
+        QVERIFY(path.startsWith(privateHome.filePath("runtime/Vantrope/")));
         QCOMPARE(QImage::fromData(first->data("image/png")).size(), QSize(300, 200));
         const std::unique_ptr<QMimeData> second(controller.dragProvider());
         QCOMPARE(second->urls().first().toLocalFile(), path);
-        QCOMPARE(filesIn(m_home.filePath("runtime/Vantrope")).size(), 1);
+        QCOMPARE(filesIn(privateHome.filePath("runtime/Vantrope")).size(), 1);
         QVERIFY(filesIn(m_captures).isEmpty());
     }
     // The program it was dropped on may read it long after the thumbnail has gone; it goes

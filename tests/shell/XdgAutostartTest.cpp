@@ -1,5 +1,6 @@
 #include "platform/xdg/XdgAutostart.h"
 
+#include "../PrivateHome.h"
 #include "../services/Fifo.h"
 #include "../services/ReadOnlyFolder.h"
 
@@ -9,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+const PrivateHome privateHome;
 
 namespace {
 
@@ -222,9 +225,8 @@ void XdgAutostartTest::readOnlyFolderFailsWithTheReason()
 
 void XdgAutostartTest::followsXdgConfigHome()
 {
-    qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
     XdgAutostart autostart;
-    QCOMPARE(autostart.filePath(), m_dir->filePath(QStringLiteral("autostart/vantrope.desktop")));
+    QCOMPARE(autostart.filePath(), privateHome.filePath(QStringLiteral("config/autostart/vantrope.desktop")));
     QVERIFY(autostart.enable());
     QVERIFY(contents(autostart.filePath()).contains(XdgAutostart::execLine(QCoreApplication::applicationFilePath()).toUtf8()));
 }

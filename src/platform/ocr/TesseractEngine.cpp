@@ -75,6 +75,10 @@ public:
             QMutexLocker locker(&m_mutex);
             std::swap(ended, m_idle);
         }
+        ended.clear();
+        // Tesseract keeps the dictionaries of ended engines for the next one to start; those of
+        // engines at work stay.
+        tesseract::TessBaseAPI::ClearPersistentCache();
     }
 
     int count()

@@ -45,6 +45,8 @@ std::optional<QList<TextObservation>> recognize(const QImage &image, const QStri
     std::optional<QList<TextObservation>> lines;
     if (run) {
         run(image, languages, &lines);
+        // The engine stays; what it took for this image can go.
+        giveFreedMemoryBack();
         idleEngines().touch();
     }
     return lines;

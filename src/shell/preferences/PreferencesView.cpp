@@ -2,7 +2,6 @@
 
 #include "platform/x11/X11Permission.h"
 #include "platform/xdg/XdgAutostart.h"
-#include "services/Settings.h"
 #include "shell/preferences/AfterCaptureSection.h"
 #include "shell/preferences/EditorDefaultsSection.h"
 #include "shell/preferences/GeneralSection.h"
@@ -20,16 +19,11 @@ constexpr QSize viewSize(580, 760);
 
 } // namespace
 
-PreferencesView::Services PreferencesView::Services::standard()
+PreferencesView::Services PreferencesView::Services::standard(Settings& settings)
 {
     static ModalPreferencesDialogs dialogs;
     static XdgAutostart autostart;
-    return {Settings::shared(), dialogs, autostart, X11Permission::instance()};
-}
-
-PreferencesView::PreferencesView(QWidget* parent)
-    : PreferencesView(Services::standard(), parent)
-{
+    return {settings, dialogs, autostart, X11Permission::instance()};
 }
 
 PreferencesView::PreferencesView(const Services& services, QWidget* parent)

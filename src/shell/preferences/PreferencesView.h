@@ -24,11 +24,10 @@ public:
         LoginItem& loginItem;
         ScreenPermission& permission;
 
-        // The shared settings, Qt's dialogs, the autostart file and the X server's permission.
-        static Services standard();
+        // The settings given, Qt's dialogs, the autostart file and the X server's permission.
+        static Services standard(Settings& settings);
     };
 
-    explicit PreferencesView(QWidget* parent = nullptr);
     explicit PreferencesView(const Services& services, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
