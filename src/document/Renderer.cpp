@@ -98,7 +98,8 @@ FrameShadow frameShadow(const QSizeF &size, qreal radius, qreal blur)
         cached = FrameShadow{size, radius, blur, step, margin,
                              shadow.castRoundedRect(QSize(qCeil(layer.width()), qCeil(layer.height())),
                                                     QRectF(QPointF(margin, margin) / step, size / step),
-                                                    radius / step)};
+                                                    radius / step)
+                                 .stretched()};
     }
     return cached;
 }

@@ -1,5 +1,6 @@
 #include "document/Shadow.h"
 
+#include "document/Draw.h"
 #include "document/Geometry.h"
 #include "document/ImageEffects.h"
 
@@ -69,21 +70,19 @@ QImage tint(const QImage &alphaMask, const QColor &color)
     return tinted;
 }
 
-// The image `short` stretched by repeating its column `midX` and its row `midY`, so that it
-// grows by `grow` pixels.
-QImage stretched(const QImage &shortImage, int midX, int midY, QSize grow)
+// Where the pixels of a span of the long image come from in the short one.
+struct Span {
+    int from;
+    int length;
+    int source;
+    int sourceLength;
+};
+
+// The spans of one axis: before the middle, the middle repeated, after it.
+std::array<Span, 3> spansOf(int middle, int grow, int shortLength)
 {
-    QImage image(shortImage.size() + grow, shortImage.format());
-    const int width = shortImage.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const int from = y <= midY ? y : std::max(midY, y - grow.height());
-        const auto *in = reinterpret_cast<const QRgb *>(shortImage.constScanLine(from));
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::copy(in, in + midX + 1, out);
-        std::fill(out + midX + 1, out + midX + 1 + grow.width(), in[midX]);
-        std::copy(in + midX + 1, in + width, out + midX + 1 + grow.width());
-    }
-    return image;
+    const int after = shortLength - middle - 1;
+    return {{{0, middle + 1, 0, middle + 1}, {middle + 1, grow, middle, 1}, {middle + 1 + grow, after, middle + 1, after}}};
 }
 
 } // namespace
@@ -98,7 +97,42 @@ void Shadow::cast(QPainter &painter, const QRectF &bounds, const std::function<v
     paint(painter, bounds, content, false);
 }
 
-QImage Shadow::castRoundedRect(QSize size, const QRectF &rect, qreal radius) const
+QImage ShortShadow::stretched() const
+{
+    if (grow.isNull())
+        return image;
+    QImage whole(image.size() + grow, image.format());
+    const int width = image.width();
+    const int midX = middle.x();
+    for (int y = 0; y < whole.height(); ++y) {
+        const int from = y <= middle.y() ? y : std::max(middle.y(), y - grow.height());
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(from));
+        auto *out = reinterpret_cast<QRgb *>(whole.scanLine(y));
+        std::copy(in, in + midX + 1, out);
+        std::fill(out + midX + 1, out + midX + 1 + grow.width(), in[midX]);
+        std::copy(in + midX + 1, in + width, out + midX + 1 + grow.width());
+    }
+    return whole;
+}
+
+void ShortShadow::draw(QPainter &painter, QPointF at) const
+{
+    const qreal ratio = Draw::deviceScale(painter);
+    painter.save();
+    // Repeated, not interpolated: the middle's pixels spread unchanged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Span &row : spansOf(middle.y(), grow.height(), image.height())) {
+        for (const Span &column : spansOf(middle.x(), grow.width(), image.width())) {
+            if (row.length > 0 && column.length > 0)
+                painter.drawImage(QRectF(at + QPointF(column.from, row.from) / ratio,
+                                         QSizeF(column.length, row.length) / ratio),
+                                  image, QRectF(column.source, row.source, column.sourceLength, row.sourceLength));
+        }
+    }
+    painter.restore();
+}
+
+ShortShadow Shadow::castRoundedRect(QSize size, const QRectF &rect, qreal radius) const
 {
     // How far a pixel of the blur gathers from (its three boxes), and how long a rectangle
     // must be for the middle of its shadow, moved by the offset, to gather only straight edge.
@@ -121,11 +155,11 @@ QImage Shadow::castRoundedRect(QSize size, const QRectF &rect, qreal radius) con
         painter.setRenderHint(QPainter::Antialiasing);
         cast(painter, shortRect, [&](QPainter &p) { p.fillPath(shape, Qt::black); });
     }
-    if (grow.isNull())
-        return shortImage;
     const QPointF middle = shortRect.center() + offset;
-    return stretched(shortImage, std::clamp(int(std::floor(middle.x())), 0, shortImage.width() - 1),
-                     std::clamp(int(std::floor(middle.y())), 0, shortImage.height() - 1), grow);
+    return ShortShadow{shortImage,
+                       QPoint(std::clamp(int(std::floor(middle.x())), 0, std::max(shortImage.width() - 1, 0)),
+                              std::clamp(int(std::floor(middle.y())), 0, std::max(shortImage.height() - 1, 0))),
+                       grow};
 }
 
 void Shadow::paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,

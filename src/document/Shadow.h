@@ -2,12 +2,29 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 #include <functional>
 
 class QPainter;
+
+// What a shadow paints for a long rounded rectangle, kept short: along the rectangle's straight
+// middle its shadow is the same at every length, so it is made for a rectangle shortened by
+// `grow`, whose column `middle.x()` and row `middle.y()` stand for that whole middle.
+struct ShortShadow {
+    QImage image;
+    QPoint middle;
+    QSize grow;
+
+    // The long rectangle's shadow, the middle repeated.
+    QImage stretched() const;
+    // Paints the long rectangle's shadow, its top-left corner at `at`, a pixel of it on each
+    // device pixel, without making it.
+    void draw(QPainter &painter, QPointF at) const;
+};
 
 // A soft drop shadow cast by whatever one drawing call paints: the drawn alpha, blurred, tinted
 // with `color` and moved by `offset`, lies under the drawing. Offset and blur are in device
@@ -24,10 +41,9 @@ struct Shadow {
     // Paints only the shadow that `content` would cast, not the content itself.
     void cast(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content) const;
     // What `cast` paints into a transparent image of `size` pixels for a filled, antialiased
-    // rectangle with corners of `radius`, both in its pixels. Along a rectangle's straight
-    // middle its shadow is the same at every length, so it is made for a short rectangle and
-    // stretched there: the cost does not grow with the rectangle.
-    QImage castRoundedRect(QSize size, const QRectF &rect, qreal radius) const;
+    // rectangle with corners of `radius`, both in its pixels; the cost does not grow with the
+    // rectangle.
+    ShortShadow castRoundedRect(QSize size, const QRectF &rect, qreal radius) const;
 
 private:
     void paint(QPainter &painter, const QRectF &bounds, const std::function<void(QPainter &)> &content,

@@ -5,7 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
 
 namespace {
 
@@ -15,9 +15,6 @@ constexpr qreal shadowBlur = 30;
 constexpr qreal shadowAlpha = 0.28;
 // How far the shadow reaches beyond the frame.
 constexpr qreal shadowReach = shadowBlur + 8;
-// The shadow is blurred at this fraction of the device's resolution and drawn enlarged: it is
-// soft anyway.
-constexpr qreal shadowStep = 4;
 
 // A 16-point tile of light grey with two lighter 8-point squares, made once.
 const QBrush &checkerPattern()
@@ -37,39 +34,43 @@ const QBrush &checkerPattern()
 
 } // namespace
 
-void CanvasBackdrop::drawShadow(QPainter &painter, const QRectF &frame, qreal ratio, const BeautifySettings &beautify)
+qreal CanvasBackdrop::reach(const BeautifySettings &beautify)
 {
-    if (beautify.enabled)
-        return;
-    const qreal scale = ratio / shadowStep;
-    const QSizeF size = frame.size() + QSizeF(2 * shadowReach, 2 * shadowReach);
-    if (m_shadow.isNull() || m_shadowFrame != frame.size() || m_shadowRatio != ratio) {
-        const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * scale, shadowBlur * scale};
-        m_shadow = shadow.castRoundedRect((size * scale).toSize() + QSize(1, 1),
-                                          QRectF(QPointF(shadowReach, shadowReach) * scale, frame.size() * scale), 0);
-        m_shadowFrame = frame.size();
-        m_shadowRatio = ratio;
-    }
-    const QRectF layer(frame.topLeft() - QPointF(shadowReach, shadowReach), QSizeF(m_shadow.size()) / scale);
-    QPainterPath outside;
-    outside.setFillRule(Qt::OddEvenFill);
-    outside.addRect(layer);
-    outside.addRect(frame);
-    painter.save();
-    painter.setClipPath(outside, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(layer, m_shadow);
-    painter.restore();
+    return beautify.enabled ? 0 : shadowReach;
 }
 
-void CanvasBackdrop::drawCard(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify)
+void CanvasBackdrop::prepare(const QSizeF &frame, qreal ratio, const BeautifySettings &beautify)
 {
-    if (beautify.enabled && beautify.gradient >= 0)
+    if (beautify.enabled || (!m_shadow.image.isNull() && m_shadowFrame == frame && m_shadowRatio == ratio))
         return;
+    const QSizeF size = frame + QSizeF(2 * shadowReach, 2 * shadowReach);
+    const Shadow shadow{QColor::fromRgbF(0, 0, 0, shadowAlpha), shadowOffset * ratio, shadowBlur * ratio};
+    m_shadow = shadow.castRoundedRect((size * ratio).toSize() + QSize(1, 1),
+                                      QRectF(QPointF(shadowReach, shadowReach) * ratio, frame * ratio), 0);
+    m_shadowFrame = frame;
+    m_shadowRatio = ratio;
+}
+
+void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify) const
+{
     painter.save();
-    // Whole pixels, as the composition's edge is antialiased over it.
+    // Whole pixels, as the composition's edge is antialiased over the card's.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrushOrigin(frame.topLeft());
-    painter.fillRect(frame, checkerPattern());
+    if (!beautify.enabled) {
+        const QPointF corner = frame.topLeft() - QPointF(shadowReach, shadowReach);
+        const QRectF around(corner, frame.size() + QSizeF(2 * shadowReach, 2 * shadowReach));
+        const QRect card(QPoint(qRound(frame.left()), qRound(frame.top())),
+                         QPoint(qRound(frame.right()) - 1, qRound(frame.bottom()) - 1));
+        // Never under the card.
+        for (const QRect &strip : QRegion(around.toAlignedRect()).subtracted(card)) {
+            painter.setClipRect(strip);
+            m_shadow.draw(painter, corner);
+        }
+        painter.setClipping(false);
+    }
+    if (!beautify.enabled || beautify.gradient < 0) {
+        painter.setBrushOrigin(frame.topLeft());
+        painter.fillRect(frame, checkerPattern());
+    }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "document/Shadow.h"
+
 #include <QRectF>
 
 struct BeautifySettings;
@@ -9,17 +10,21 @@ class QPainter;
 // What the canvas shows under the composition: with no frame, the image casts a soft shadow on
 // a grey card; with a frame and no background, a grey card without shadow; with a background,
 // nothing, as the renderer paints background and shadow itself. Wherever the image or the
-// frame is transparent, a checkerboard shows.
+// frame is transparent, a checkerboard shows. The checkerboard hides the card's grey entirely,
+// so only that is painted.
 class CanvasBackdrop {
 public:
-    // The shadow around the card, never under it. Made once per frame size.
-    void drawShadow(QPainter &painter, const QRectF &frame, qreal ratio, const BeautifySettings &beautify);
-    // The card under the frame. The checkerboard hides its grey entirely, so only that is
-    // painted; the canvas paints it with the composition, band by band.
-    static void drawCard(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify);
+    // How far beyond the frame it paints, in view points.
+    static qreal reach(const BeautifySettings &beautify);
+    // Makes what `draw` needs for a frame of this size on a display of `ratio` device pixels
+    // per point; kept while they stay the same.
+    void prepare(const QSizeF &frame, qreal ratio, const BeautifySettings &beautify);
+    // Paints under `frame` (view points) and around it. Only reads what `prepare` made, so
+    // bands of the canvas on several threads may paint at once.
+    void draw(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify) const;
 
 private:
-    QImage m_shadow;
+    ShortShadow m_shadow;
     QSizeF m_shadowFrame;
     qreal m_shadowRatio = 0;
 };

@@ -1,7 +1,5 @@
 #include "editor/CanvasFrameCache.h"
 
-#include "editor/CanvasBackdrop.h"
-
 #include "document/Draw.h"
 #include "document/EffectCache.h"
 
@@ -17,6 +15,12 @@ namespace {
 // Bands of the composition are at least this many device pixels high, so that small repaints
 // stay on the GUI thread.
 constexpr int minimumBandHeight = 96;
+// Annotations crowd some bands and leave others empty: with a few bands per thread, a thread
+// done early takes another.
+constexpr int bandsPerThread = 3;
+// Room kept beyond the frame's size, so that a window resized a few points at a time does not
+// make a new frame at every step.
+constexpr int frameSlack = 64;
 
 QRectF fromDevice(const QRect &device, qreal ratio)
 {
@@ -26,6 +30,17 @@ QRectF fromDevice(const QRect &device, qreal ratio)
 QRect toDevice(const QRectF &r, qreal ratio)
 {
     return QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect();
+}
+
+// The document with only the annotations whose reach meets an area of the image.
+Document reaching(const Document &doc, const QList<QRectF> &reaches, const QRectF &area)
+{
+    Document part{doc.image, {}, doc.pixelScale};
+    for (qsizetype i = 0; i < reaches.size(); ++i) {
+        if (reaches[i].intersects(area))
+            part.annotations.append(doc.annotations[i]);
+    }
+    return part;
 }
 
 } // namespace
@@ -39,27 +54,29 @@ void CanvasFrameCache::draw(QPainter &painter, const QRectF &frame, const QRectF
                             const CanvasScene &scene, qreal scale)
 {
     const qreal ratio = Draw::deviceScale(painter);
-    const QRect whole = toDevice(frame, ratio).intersected(toDevice(bounds, ratio));
+    const qreal reach = CanvasBackdrop::reach(scene.beautify);
+    const QRect whole = toDevice(frame.adjusted(-reach, -reach, reach, reach), ratio).intersected(toDevice(bounds, ratio));
     const QRect area = whole.intersected(toDevice(QRectF(dirty), ratio));
     if (area.isEmpty())
         return;
     refresh(FrameKey{frame, whole, ratio}, scene, scale);
-    for (const Band &band : std::as_const(m_frame)) {
-        const QRect part = band.rect.intersected(area);
-        if (!part.isEmpty())
-            painter.drawImage(fromDevice(part, ratio), band.image, QRectF(part.translated(-band.rect.topLeft())));
-    }
+    if (m_frameKey)
+        painter.drawImage(fromDevice(area, ratio), m_frame, QRectF(area.translated(-whole.topLeft())));
 }
 
 // A frame laid elsewhere, or a scene changed everywhere, is drawn whole; otherwise only the
-// changed part is drawn again and copied into the kept bands.
+// changed part is drawn again.
 void CanvasFrameCache::refresh(const FrameKey &key, const CanvasScene &scene, qreal scale)
 {
     const std::optional<QRectF> changed = m_frameKey == key ? scene.changedSince(m_scene) : std::nullopt;
     m_scene = scene;
     if (!changed) {
-        m_frame = renderBands(key.area, key, scene, scale);
+        m_frameKey.reset();
+        if (!reserve(key.area))
+            return;
         m_frameKey = key;
+        m_backdrop.prepare(key.frame.size(), key.ratio, scene.beautify);
+        render(key.area, key, scene, scale);
     } else if (!changed->isEmpty()) {
         patch(*changed, key, scene, scale);
     }
@@ -71,18 +88,8 @@ void CanvasFrameCache::patch(const QRectF &changed, const FrameKey &key, const C
     const QRectF view(key.frame.topLeft() + (changed.topLeft() + imageOrigin) * scale, changed.size() * scale);
     // A pixel of margin for the antialiased edge of what the rounding cuts.
     const QRect patch = toDevice(view, key.ratio).adjusted(-1, -1, 1, 1).intersected(key.area);
-    if (patch.isEmpty())
-        return;
-    for (const Band &drawn : renderBands(alongImageEdges(patch, key, scene, scale), key, scene, scale)) {
-        for (Band &kept : m_frame) {
-            const QRect part = kept.rect.intersected(drawn.rect);
-            if (part.isEmpty())
-                continue;
-            QPainter ctx(&kept.image);
-            ctx.setCompositionMode(QPainter::CompositionMode_Source);
-            ctx.drawImage(part.topLeft() - kept.rect.topLeft(), drawn.image, part.translated(-drawn.rect.topLeft()));
-        }
-    }
+    if (!patch.isEmpty())
+        render(alongImageEdges(patch, key, scene, scale), key, scene, scale);
 }
 
 // The raster engine antialiases the top and bottom edges of the image's clip differently in a
@@ -100,55 +107,62 @@ QRect CanvasFrameCache::alongImageEdges(QRect patch, const FrameKey &key, const 
     return patch;
 }
 
-// Each band is its own device, so offscreen work such as shadows is cut to it.
-QList<CanvasFrameCache::Band> CanvasFrameCache::renderBands(const QRect &area, const FrameKey &key,
-                                                            const CanvasScene &scene, qreal scale)
+bool CanvasFrameCache::reserve(const QRect &area)
+{
+    const qint64 kept = qint64(m_frame.width()) * m_frame.height();
+    const qint64 needed = qint64(area.width()) * area.height();
+    // A frame that shrank to a quarter gives the memory back.
+    if (m_frame.width() < area.width() || m_frame.height() < area.height() || kept > 4 * needed)
+        m_frame = QImage(area.size() + QSize(frameSlack, frameSlack), QImage::Format_ARGB32_Premultiplied);
+    return !m_frame.isNull();
+}
+
+// Each band is its own device over its rows of the kept frame, so offscreen work such as
+// shadows is cut to it.
+void CanvasFrameCache::render(const QRect &area, const FrameKey &key, const CanvasScene &scene, qreal scale)
 {
     const Document &doc = scene.doc;
     const Renderer::Overlay &overlay = scene.overlay;
     const bool parallel = prepareEffects(scene);
-    const int count = parallel ? std::clamp(area.height() / minimumBandHeight, 1, QThread::idealThreadCount()) : 1;
-    QList<Band> bands;
+    const int most = bandsPerThread * QThread::idealThreadCount();
+    const int count = parallel ? std::clamp(area.height() / minimumBandHeight, 1, most) : 1;
+    QList<QRect> bands;
     for (int i = 0; i < count; ++i) {
         const int top = area.top() + area.height() * i / count;
         const int bottom = area.top() + area.height() * (i + 1) / count;
-        bands.append({QRect(area.left(), top, area.width(), bottom - top), {}});
+        bands.append(QRect(area.left(), top, area.width(), bottom - top));
     }
+    // Once for all bands: a text's reach takes laying out its text.
+    QList<QRectF> reaches;
+    for (const Annotation &a : doc.annotations)
+        reaches.append(CanvasScene::reach(a, doc.pixelScale, overlay.pointScale));
     const qreal ratio = key.ratio;
     const QPointF imageOrigin = Renderer::imageRect(doc, scene.beautify).topLeft();
-    const auto render = [&](Band &band) {
+    uchar *const bits = m_frame.bits();
+    const qsizetype stride = m_frame.bytesPerLine();
+    const int depth = m_frame.depth() / 8;
+    const auto renderBand = [&](const QRect &band) {
         // Only what can reach the band is drawn into it.
-        const QRectF seen((QPointF(band.rect.topLeft()) / ratio - key.frame.topLeft()) / scale - imageOrigin,
-                          QSizeF(band.rect.size()) / ratio / scale);
-        const Document part = reaching(doc, seen, overlay.pointScale);
-        band.image = QImage(band.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        band.image.fill(Qt::transparent);
-        QPainter ctx(&band.image);
+        const QRectF seen((QPointF(band.topLeft()) / ratio - key.frame.topLeft()) / scale - imageOrigin,
+                          QSizeF(band.size()) / ratio / scale);
+        const Document part = reaching(doc, reaches, seen);
+        const QPoint at = band.topLeft() - key.area.topLeft();
+        QImage rows(bits + at.y() * stride + at.x() * depth, band.width(), band.height(), stride, m_frame.format());
+        rows.fill(Qt::transparent);
+        QPainter ctx(&rows);
         ctx.setRenderHint(QPainter::Antialiasing);
         ctx.setRenderHint(QPainter::SmoothPixmapTransform);
-        ctx.translate(-QPointF(band.rect.topLeft()));
+        ctx.translate(-QPointF(band.topLeft()));
         ctx.scale(ratio, ratio);
-        CanvasBackdrop::drawCard(ctx, key.frame, scene.beautify);
+        m_backdrop.draw(ctx, key.frame, scene.beautify);
         ctx.translate(key.frame.topLeft());
         ctx.scale(scale, scale);
         Renderer::draw(part, scene.beautify, m_effects, overlay, ctx);
     };
     if (count == 1)
-        render(bands.front());
+        renderBand(bands.front());
     else
-        QtConcurrent::blockingMap(bands, render);
-    return bands;
-}
-
-// The document with only the annotations that may reach into an area of the image.
-Document CanvasFrameCache::reaching(const Document &doc, const QRectF &area, qreal pointScale)
-{
-    Document part{doc.image, {}, doc.pixelScale};
-    for (const Annotation &a : doc.annotations) {
-        if (CanvasScene::reach(a, doc.pixelScale, pointScale).intersects(area))
-            part.annotations.append(a);
-    }
-    return part;
+        QtConcurrent::blockingMap(bands, renderBand);
 }
 
 // The blurred and pixelated copies are made here, once, so that the bands only read them.

@@ -194,7 +194,6 @@ void CanvasView::paintEvent(QPaintEvent *event)
         return;
     const qreal scale = viewScale();
     const QRectF frame(viewOrigin(), compositionSize() * scale);
-    m_backdrop.drawShadow(painter, frame, Draw::deviceScale(painter), m_model->beautify());
     m_frame.draw(painter, frame, QRectF(rect()), event->rect(), scene(), scale);
     publishZoom();
 }

@@ -2,7 +2,6 @@
 
 #include "document/Annotation.h"
 #include "document/Tool.h"
-#include "editor/CanvasBackdrop.h"
 #include "editor/CanvasFrameCache.h"
 #include "editor/CanvasPoints.h"
 
@@ -123,7 +122,6 @@ private:
     CanvasFrameCache m_frame;
     // The scene as of the last repaint asked for.
     CanvasScene m_requested;
-    CanvasBackdrop m_backdrop;
 
     Tool m_lastTool;
     // The zoom on its way to the readout.

@@ -174,7 +174,8 @@ void ShadowTest::roundedRectStretchedAsCast_data()
     QTest::newRow("sharp") << QSize(300, 200) << QRectF(10.5, 10.5, 280, 180) << 8.0 << QPointF(0, 5) << 0.0;
 }
 
-// The short rectangle's shadow, stretched, is pixel for pixel what casting the long one paints.
+// The short rectangle's shadow, stretched or painted, is pixel for pixel what casting the long
+// one paints.
 void ShadowTest::roundedRectStretchedAsCast()
 {
     QFETCH(QSize, size);
@@ -192,9 +193,17 @@ void ShadowTest::roundedRectStretchedAsCast()
         shape.addRoundedRect(rect, radius, radius);
         shadow.cast(painter, rect, [&](QPainter &p) { p.fillPath(shape, Qt::black); });
     }
-    const QImage stretched = shadow.castRoundedRect(size, rect, radius);
-    QCOMPARE(stretched.size(), size);
-    QCOMPARE(stretched, cast);
+    const ShortShadow made = shadow.castRoundedRect(size, rect, radius);
+    QCOMPARE(made.stretched(), cast);
+    // Painted straight from the short one, on a display of two device pixels per point.
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(2);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    made.draw(painter, QPointF(0, 0));
+    painter.end();
+    painted.setDevicePixelRatio(1);
+    QCOMPARE(painted, cast);
 }
 
 QTEST_MAIN(ShadowTest)

@@ -319,6 +319,8 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
     CanvasWindow w(CaptureResult{image, 2, std::nullopt}, QSize(200, 200));
     w.noInsets();
     QCOMPARE(w.canvas->viewScale(), 0.5);
+    // A frame kept from a display of one device pixel per point is not shown here.
+    w.canvas->grab();
     QImage device(400, 400, QImage::Format_ARGB32_Premultiplied);
     device.setDevicePixelRatio(2);
     device.fill(Qt::transparent);
@@ -359,6 +361,9 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws_data()
     QTest::newRow("beautify frame, edits") << true << false << "edits";
     QTest::newRow("beautify frame, a shape dragged out") << true << false << "draft";
     QTest::newRow("beautify frame, a shape dragged over the image's top edge") << true << false << "draft at the edge";
+    // The kept frame's memory is used again for a frame of another size, at another place.
+    QTest::newRow("no frame, laid out smaller") << false << false << "smaller";
+    QTest::newRow("beautify frame, laid out larger") << true << false << "larger";
 }
 
 void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
@@ -405,6 +410,12 @@ void CanvasFrameTest::bandsDrawWhatTheRendererDraws()
             doc.annotations.removeAt(10);
         });
         w.model->add(Annotation(AnnotationKind::ellipse, {300, 200}, {520, 330}, QColor("#007AFF"), 9));
+        settle();
+        shown = w.canvas->grab().toImage();
+    } else if (change == u"smaller" || change == u"larger") {
+        w.canvas->setInsets(change == u"smaller" ? QMarginsF(30, 20, 50, 40) : QMarginsF(0, 0, 0, 0));
+        if (change == u"larger")
+            w.canvas->resize(w.canvas->size() + QSize(40, 30));
         settle();
         shown = w.canvas->grab().toImage();
     } else if (change.startsWith(u"draft")) {
