@@ -175,6 +175,17 @@ QRectF hintBarRect(const QRectF &bounds, OverlayMode mode, const QPaintDevice *d
     return barRect(bounds, hintText(mode, device).size);
 }
 
+void loadFonts()
+{
+    // Wide enough for the longest bar, so that every glyph is drawn; opaque like a panel.
+    QImage scratch(900, 120, QImage::Format_RGB32);
+    QPainter ctx(&scratch);
+    const QRectF bounds = scratch.rect();
+    for (const OverlayMode mode : {OverlayMode::area, OverlayMode::window, OverlayMode::text, OverlayMode::color})
+        drawHintBar(ctx, bounds, mode);
+    drawSizeLabel(ctx, QRectF(10, 10, 200, 20), bounds, sizeText(QSize(123456789, 0)));
+}
+
 void drawHintBar(QPainter &ctx, const QRectF &bounds, OverlayMode mode)
 {
     const HintText text = hintText(mode, ctx.device());

@@ -45,4 +45,9 @@ void drawSizeLabel(QPainter &ctx, const QRectF &sel, const QRectF &bounds, const
 QRectF hintBarRect(const QRectF &bounds, OverlayMode mode, const QPaintDevice *device);
 void drawHintBar(QPainter &ctx, const QRectF &bounds, OverlayMode mode);
 
+// Draws the hint bar of every mode and a size label into a small image of its own, so that the
+// overlay finds their fonts loaded and their glyphs made. GUI thread: the overlay paints there,
+// and font caches are per thread.
+void loadFonts();
+
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPromise>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <memory>
@@ -107,6 +108,16 @@ void report(const std::exception& error, ScreenPermission& permission)
     }
     HUD::show(QStringLiteral("No se pudo capturar: ") + QString::fromUtf8(error.what()),
               QStringLiteral("exclamationmark.triangle"));
+}
+
+void prepare(const SessionOpener& open)
+{
+    QThreadPool::globalInstance()->start([open] {
+        try {
+            open();
+        } catch (...) {
+        }
+    });
 }
 
 QFuture<FrozenScreens> freezeAllDisplays(const SessionOpener& open)

@@ -33,6 +33,10 @@ void requestPermissionInteractive(ScreenPermission& permission = X11Permission::
 // anything else to the toast "No se pudo capturar: " and the error's description.
 void report(const std::exception& error, ScreenPermission& permission = X11Permission::instance());
 
+// Opens the connection that captures use, on a thread of the pool, so that the first capture
+// finds it made. A failure is left for that capture to report.
+void prepare(const SessionOpener& open);
+
 // The operations below are called on the GUI thread and read the screen on a thread of their own;
 // their futures finish on the GUI thread, with the result or the error (CaptureError, X11Error).
 // Each opens its own session; the overloads without one use the X server of $DISPLAY.

@@ -5,6 +5,7 @@
 #include "services/HUD.h"
 #include "services/Settings.h"
 #include "shell/AboutDialog.h"
+#include "shell/CaptureFlow.h"
 #include "shell/CommandLine.h"
 #include "shell/HotKeyCenter.h"
 #include "shell/preferences/PreferencesView.h"
@@ -24,6 +25,8 @@
 namespace {
 
 QPointer<AppDelegate> sharedDelegate;
+
+constexpr std::chrono::milliseconds capturePreparationDelay{1000};
 
 } // namespace
 
@@ -70,6 +73,8 @@ void AppDelegate::applicationDidFinishLaunching()
             delegate->registerShortcuts();
     });
     registerShortcuts();
+    // Once the launch is over and the tray item up, what the first capture would wait for.
+    QTimer::singleShot(capturePreparationDelay, this, [this] { captureFlow().prepare(); });
 
     if (const auto folder = CommandLine::valueAfter(m_arguments, u"--selftest")) {
         if (m_runSelfTest)

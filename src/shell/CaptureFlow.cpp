@@ -1,5 +1,6 @@
 #include "shell/CaptureFlow.h"
 
+#include "capture/OverlayPainter.h"
 #include "capture/ScreenCapture.h"
 #include "document/Color.h"
 #include "platform/FreedMemory.h"
@@ -38,6 +39,11 @@ CaptureFlow::CaptureFlow(Settings &settings, Platform platform, EditorOpener ope
 CaptureFlow::~CaptureFlow()
 {
     delete m_overlay;
+}
+
+void CaptureFlow::prepare()
+{
+    ScreenCapture::prepare(m_platform.openSession);
 }
 
 void CaptureFlow::perform(CaptureAction action)
@@ -80,6 +86,9 @@ void CaptureFlow::freezeAndSelect(OverlayMode mode)
         giveFreedMemoryBackAfter(m_overlay);
         m_overlay->show();
     });
+    // The GUI thread is free while the screens are read; loaded at start, the fonts would stay in
+    // memory all the while the program waits in the tray.
+    OverlayPainter::loadFonts();
 }
 
 void CaptureFlow::overlayFinished(const OverlayOutcome &outcome)

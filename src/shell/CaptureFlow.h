@@ -47,6 +47,9 @@ public:
     CaptureFlow(Settings &settings, Platform platform, EditorOpener openEditor, QObject *parent = nullptr);
     ~CaptureFlow() override;
 
+    // Readies what the first capture would otherwise wait for: the connection to the X server.
+    // Shows nothing.
+    void prepare();
     // Starts a capture, unless one is under way or the screen may not be read.
     void perform(CaptureAction action);
     // Hands a captured image to the user as the settings say.

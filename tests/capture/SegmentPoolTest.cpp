@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace std::chrono_literals;
@@ -39,7 +40,7 @@ private slots:
     // of another display leave one segment for each display.
     void keepsOnePerDisplay()
     {
-        SegmentPool pool(m_connection, 1h);
+        SegmentPool pool(m_connection, screen(), 1h);
         const qsizetype left = 1920 * 1080 * 4;
         const qsizetype right = 1280 * 1024 * 4;
         const SegmentPool::Segment first = pool.take(left);
@@ -62,7 +63,7 @@ private slots:
     // what is given back later; the next capture keeps again.
     void releasesWhenIdle()
     {
-        SegmentPool pool(m_connection, 100ms);
+        SegmentPool pool(m_connection, screen(), 100ms);
         const qsizetype size = 16 << 20;
         const qsizetype before = sharedResident();
         const SegmentPool::Segment kept = pool.take(size);
@@ -82,7 +83,36 @@ private slots:
         QCOMPARE(pool.keptCount(), 1);
     }
 
+    // A segment is a memory file where the server takes one, and the server's first read of it,
+    // sent ahead of the capture, raises no error whatever its size.
+    void freshSegmentRaisesNoError_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("4K frame") << qsizetype(3840 * 2160 * 4);
+        QTest::newRow("1280x1024, whole 64 KiB rows") << qsizetype(1280 * 1024 * 4);
+        QTest::newRow("odd size") << qsizetype(333 * 777 * 4 + 4);
+        QTest::newRow("under 64 KiB") << qsizetype(64 * 64 * 4);
+    }
+    void freshSegmentRaisesNoError()
+    {
+        QFETCH(qsizetype, size);
+        SegmentPool pool(m_connection, screen(), 1h);
+        const SegmentPool::Segment segment = pool.take(size);
+        QVERIFY(segment.mapped);
+        // After a round trip, the errors of everything sent before it have arrived.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        int errors = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            errors += event->response_type == 0;
+            std::free(event);
+        }
+        QCOMPARE(errors, 0);
+        pool.giveBack(segment);
+    }
+
 private:
+    const xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data; }
+
     xcb_connection_t* m_connection = nullptr;
 };
 

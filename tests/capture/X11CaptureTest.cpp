@@ -85,8 +85,11 @@ void X11CaptureTest::bothDisplaysFrozen()
         QImage canvas(display.image.size(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter(&canvas).drawImage(0, 0, display.image);
-        QCOMPARE(qAlpha(canvas.pixel(10, 10)), 255);
-        QCOMPARE(qAlpha(canvas.pixel(red().client.center())), 255);
+        int seeThrough = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                seeThrough += qAlpha(canvas.pixel(x, y)) != 255;
+        QCOMPARE(seeThrough, 0);
     }
 }
 

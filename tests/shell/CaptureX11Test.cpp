@@ -21,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QProcess>
 #include <QScreen>
+#include <QThreadPool>
 #include <QtTest>
 
 const PrivateHome privateHome;
@@ -143,6 +144,7 @@ private slots:
     void openDialogStaysOpenThroughCapture();
     void windowOnAnotherWorkspaceStaysThere();
     void nothingOfOursOnScreenHidesNothing();
+    void captureWhilePreparing();
 
 private:
     void setUp(AfterCapture after, bool autoCopy, bool autoSave);
@@ -457,6 +459,28 @@ void CaptureX11Test::nothingOfOursOnScreenHidesNothing()
 
     run(QStringLiteral("xdotool"), {"set_desktop_for_window", QString::number(editor->winId()), "1"});
     QTRY_VERIFY(!editor->windowHandle()->isExposed());
+    QVERIFY(HiddenWindows().isEmpty());
+}
+
+// What the launch readies for the first capture shows nothing, and a capture pressed while it
+// is under way works as any other.
+void CaptureX11Test::captureWhilePreparing()
+{
+    setUp(AfterCapture::copyOnly, false, true);
+    clearToasts();
+    QVERIFY(HiddenWindows().isEmpty());
+
+    m_delegate->captureFlow().prepare();
+    xdotool({"mousemove", "50", "900", "key", "ctrl+shift+3"});
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Captura guardada"), 10000);
+    const QStringList files = QDir(m_captures).entryList({QStringLiteral("*.png")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QImage saved(QDir(m_captures).filePath(files.first()));
+    QCOMPARE(saved.pixelColor(m_window.client.center()).rgb(), green.rgb());
+
+    clearToasts();
+    m_delegate->captureFlow().prepare();
+    QThreadPool::globalInstance()->waitForDone();
     QVERIFY(HiddenWindows().isEmpty());
 }
 

@@ -14,7 +14,9 @@
 // fresh segment costs the kernel's zeroing of every page, and one the server maps again costs a
 // fault per page; either is several times the copy itself. One segment of a size is kept, and
 // a short while after the last capture began the kept ones go back to the system, as do those
-// given back later. Shared by the connection and the images made from it.
+// given back later. Where the server takes a file (MIT-SHM 1.2) a segment is a memory file,
+// which the kernel maps for the server many pages per fault. Shared by the connection and the
+// images made from it.
 class SegmentPool {
 public:
     struct Segment {
@@ -22,11 +24,15 @@ public:
         uchar* memory = nullptr;
         qsizetype size = 0;
         xcb_shm_seg_t attached = 0;
+        // A memory file mapped in, rather than a System V segment.
+        bool mapped = false;
     };
 
     static constexpr std::chrono::milliseconds defaultIdleTime{2000};
 
-    explicit SegmentPool(xcb_connection_t* connection, std::chrono::milliseconds idleTime = defaultIdleTime);
+    // Asks the server, once, whether it takes memory files; `screen` is where captures come from.
+    SegmentPool(xcb_connection_t* connection, const xcb_screen_t* screen,
+                std::chrono::milliseconds idleTime = defaultIdleTime);
     ~SegmentPool();
 
     // A segment of at least `size` bytes; throws X11Error when there is no shared memory.
@@ -43,6 +49,9 @@ public:
     static bool isTaken(const void* address);
 
 private:
+    Segment fromFile(qsizetype size);
+    Segment fromSystemV(qsizetype size);
+    void mapForServer(const Segment& segment);
     void releaseWhenIdle();
     // The caller holds the mutex.
     void releaseAllKept();
@@ -50,6 +59,8 @@ private:
 
     QMutex m_mutex;
     xcb_connection_t* m_connection;
+    const xcb_screen_t* m_screen;
+    bool m_takesFiles = false;
     QList<Segment> m_kept;
     bool m_idle = false;
     // Last, so it goes first: no release runs once the rest is being torn down.

@@ -44,7 +44,7 @@ X11Connection::X11Connection(const QByteArray& displayName)
     const auto composite = xcb_composite_query_version(m_connection, 0, 2);
 
     if (extensionPresent(m_connection, &xcb_shm_id))
-        m_segments = std::make_shared<SegmentPool>(m_connection);
+        m_segments = std::make_shared<SegmentPool>(m_connection, m_screen);
     m_hasComposite = extensionPresent(m_connection, &xcb_composite_id);
     if (!xcb_ewmh_init_atoms_replies(&m_ewmh, atoms, nullptr))
         throw X11Error(QStringLiteral("El servidor X no respondió."));

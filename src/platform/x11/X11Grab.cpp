@@ -5,10 +5,13 @@
 #include "platform/x11/X11Error.h"
 
 #include <QColorSpace>
+#include <QList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -67,14 +70,22 @@ QImage readCopied(X11Connection& x, xcb_drawable_t drawable, const QRect& area)
 }
 
 // The X server leaves the fourth byte of a 24-bit pixel undefined (0 in practice), which Qt
-// would take for a transparent alpha: it is set, once, here.
-// Rows have no padding (4 bytes a pixel), so it is one pass over the whole buffer.
+// would take for a transparent alpha: it is set, once, here, on every core, since one pass
+// over a 4K frame takes longer than the server's copy of it.
+// Rows have no padding (4 bytes a pixel), so the buffer is one run of pixels.
 void makeOpaque(QImage& image)
 {
+    constexpr qsizetype bandPixels = 1 << 20;
     auto* pixels = reinterpret_cast<quint32*>(image.bits());
     const qsizetype count = image.sizeInBytes() / 4;
-    for (qsizetype i = 0; i < count; ++i)
-        pixels[i] |= 0xff000000u;
+    QList<qsizetype> bands;
+    for (qsizetype first = 0; first < count; first += bandPixels)
+        bands.append(first);
+    QtConcurrent::blockingMap(bands, [pixels, count](qsizetype first) {
+        const qsizetype end = std::min(first + bandPixels, count);
+        for (qsizetype i = first; i < end; ++i)
+            pixels[i] |= 0xff000000u;
+    });
 }
 
 QImage read(X11Connection& x, xcb_drawable_t drawable, const QRect& area, uint8_t depth)
