@@ -10,8 +10,8 @@
 #endif
 
 // glibc keeps freed memory for the next allocations; once large buffers are gone (an editor's
-// images, a full-screen window's backing store, the text recognition engine) this hands their
-// pages back to the system.
+// images, a full-screen window's backing store, what the launch set up) this hands their pages
+// back to the system.
 inline void giveFreedMemoryBack()
 {
 #if defined(__GLIBC__)
