@@ -68,40 +68,51 @@ QList<Annotation> annotations(qreal k)
     return list;
 }
 
-std::vector<double> timeFrames(QWidget &canvas, const std::function<void(int)> &beforeFrame)
+// The wall time of each frame, and the CPU time of all threads a frame, on average: on a shared
+// machine the second says how much of it a run had.
+struct Frames {
+    std::vector<double> wall;
+    double cpu = 0;
+};
+
+Frames timeFrames(QWidget &canvas, const std::function<void(int)> &beforeFrame)
 {
-    std::vector<double> times;
+    Frames times;
+    const double cpu = Timing::processCpuMilliseconds();
     for (int i = 0; i < frames; ++i) {
         beforeFrame(i);
-        times.push_back(Timing::millisecondsOf([&] { canvas.repaint(); }));
+        times.wall.push_back(Timing::millisecondsOf([&] { canvas.repaint(); }));
     }
+    times.cpu = (Timing::processCpuMilliseconds() - cpu) / frames;
     return times;
 }
 
 // The frames of a drag: each pointer move goes through the canvas's handlers and the event
 // loop paints what it asked for.
-std::vector<double> timeDrag(QWidget &canvas, QPointF from, QPointF by)
+Frames timeDrag(QWidget &canvas, QPointF from, QPointF by)
 {
     QTest::mousePress(&canvas, Qt::LeftButton, {}, from.toPoint());
     QCoreApplication::processEvents();
-    std::vector<double> times;
+    Frames times;
+    const double cpu = Timing::processCpuMilliseconds();
     for (int i = 1; i <= frames; ++i) {
         const QPoint at = (from + by * (qreal(i) / frames)).toPoint();
-        times.push_back(Timing::millisecondsOf([&] {
+        times.wall.push_back(Timing::millisecondsOf([&] {
             QTest::mouseMove(&canvas, at);
             QCoreApplication::processEvents();
         }));
     }
+    times.cpu = (Timing::processCpuMilliseconds() - cpu) / frames;
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, (from + by).toPoint());
     QCoreApplication::processEvents();
     return times;
 }
 
-void report(const char *what, const std::vector<double> &times, double budget)
+void report(const char *what, const Frames &times, double budget)
 {
-    const double m = Timing::median(times);
-    std::printf("  %-32s median %6.2f ms  worst %6.2f ms  (%.2fx the %.1f ms budget)\n", what, m,
-                *std::ranges::max_element(times), m / budget, budget);
+    const double m = Timing::median(times.wall);
+    std::printf("  %-32s median %6.2f ms  worst %6.2f ms  cpu %5.1f ms  (%.2fx the %.1f ms budget)\n", what, m,
+                *std::ranges::max_element(times.wall), times.cpu, m / budget, budget);
 }
 
 // One capture size, shown in the canvas the editor window gives it.

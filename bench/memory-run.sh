@@ -3,8 +3,8 @@
 # Xvfb (4K unless a size is given) with openbox, trayer as the tray host and a session bus, the
 # desktop image of DesktopImage.h as the wallpaper, and the program on fresh settings
 # (thumbnail after capture, copying and saving on). Every step goes through its real hot keys,
-# pressed with xdotool; the resident set size (VmRSS of /proc) is read ten seconds after the last
-# action of each step:
+# pressed with xdotool; the resident set size (VmRSS of /proc, the program's and that of the text
+# recognition engine's program while one runs) is read ten seconds after the last action of each step:
 #   idle in the tray after the start;
 #   after 10 full-screen captures into the thumbnail;
 #   after 5 editors opened from the thumbnail and closed;
@@ -58,12 +58,16 @@ pids+=("$pid")
 # In the tray: the item sits inside the host's window.
 await sh -c "xwininfo -root -tree | grep -A40 '\"panel\": (\"panel\" \"trayer\")' | grep -q '\"vantrope\"'"
 
-# VmRSS, and its parts: the heap and other private memory, mapped files (libraries), shared memory.
+# VmRSS, and its parts: the heap and other private memory, mapped files (libraries), shared
+# memory; the program's with those of the programs it started (a text recognition engine's).
 rss() {
-  awk -v step="$1" '
-    /^(VmRSS|RssAnon|RssFile|RssShmem):/ { kib[$1] = $2 }
-    END { printf "  %-40s %6.1f MiB  (private %.1f, files %.1f, shared %.1f)\n", step, kib["VmRSS:"] / 1024,
-          kib["RssAnon:"] / 1024, kib["RssFile:"] / 1024, kib["RssShmem:"] / 1024 }' "/proc/$pid/status"
+  local children
+  children=$(pgrep -P "$pid" | sed 's|.*|/proc/&/status|' || true)
+  awk -v step="$1" -v self="/proc/$pid/status" '
+    /^(VmRSS|RssAnon|RssFile|RssShmem):/ { kib[$1] += $2; if (FILENAME != self) started += ($1 == "VmRSS:") * $2 }
+    END { printf "  %-40s %6.1f MiB  (private %.1f, files %.1f, shared %.1f; started programs %.1f)\n", step,
+          kib["VmRSS:"] / 1024, kib["RssAnon:"] / 1024, kib["RssFile:"] / 1024, kib["RssShmem:"] / 1024,
+          started / 1024 }' "/proc/$pid/status" $children
 }
 
 pngCount() { find "$captures" -name "*.png" | wc -l; }

@@ -1,10 +1,12 @@
 #include "editor/CanvasBackdrop.h"
 
 #include "document/BeautifySettings.h"
+#include "document/Draw.h"
 #include "document/Shadow.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <QRegion>
 
 namespace {
@@ -53,24 +55,33 @@ void CanvasBackdrop::prepare(const QSizeF &frame, qreal ratio, const BeautifySet
 
 void CanvasBackdrop::draw(QPainter &painter, const QRectF &frame, const BeautifySettings &beautify) const
 {
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = Draw::deviceScale(painter);
+    const QRectF device = toDevice.mapRect(frame);
+    // The card takes the device pixels wholly inside the frame and the shadow those around it,
+    // so that the composition's antialiased edge lies over the shadow, never over a sliver of
+    // checkerboard.
+    const QRect card(QPoint(qCeil(device.left()), qCeil(device.top())),
+                     QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1));
     painter.save();
-    // Whole pixels, as the composition's edge is antialiased over the card's.
+    // From here on in device pixels.
+    painter.setTransform((painter.worldTransform().inverted() * toDevice).inverted());
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!beautify.enabled) {
-        const QPointF corner = frame.topLeft() - QPointF(shadowReach, shadowReach);
-        const QRectF around(corner, frame.size() + QSizeF(2 * shadowReach, 2 * shadowReach));
-        const QRect card(QPoint(qRound(frame.left()), qRound(frame.top())),
-                         QPoint(qRound(frame.right()) - 1, qRound(frame.bottom()) - 1));
-        // Never under the card.
+        const QPointF corner = toDevice.map(frame.topLeft() - QPointF(shadowReach, shadowReach));
+        const QRectF around(corner, device.size() + QSizeF(2, 2) * shadowReach * ratio);
         for (const QRect &strip : QRegion(around.toAlignedRect()).subtracted(card)) {
-            painter.setClipRect(strip);
+            painter.save();
+            painter.setClipRect(strip, Qt::IntersectClip);
             m_shadow.draw(painter, corner);
+            painter.restore();
         }
-        painter.setClipping(false);
     }
     if (!beautify.enabled || beautify.gradient < 0) {
-        painter.setBrushOrigin(frame.topLeft());
-        painter.fillRect(frame, checkerPattern());
+        QBrush checker = checkerPattern();
+        checker.setTransform(QTransform::fromScale(ratio, ratio));
+        painter.setBrushOrigin(device.topLeft());
+        painter.fillRect(card, checker);
     }
     painter.restore();
 }

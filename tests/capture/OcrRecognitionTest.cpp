@@ -6,23 +6,33 @@
 #include <QThreadPool>
 #include <QtTest>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <csignal>
 
 namespace {
 
 const QString spanishLine = QStringLiteral("El niño comió una manzana en el jardín");
 const QString englishLine = QStringLiteral("The quick brown fox jumps over the lazy dog");
 
-#if defined(__GLIBC__)
-// Bytes the allocator has handed out and not had back.
-size_t heapInUse()
+// The live programs the engines run in: children of this process.
+QList<pid_t> enginePrograms()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    QList<pid_t> programs;
+    const QDir threads(QStringLiteral("/proc/self/task"));
+    for (const QString &thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(threads.filePath(thread + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(child)));
+            if (child.isEmpty() || !status.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray fields = status.readAll();
+            if (fields.startsWith("Name:\tvantrope-text-e") && !fields.contains("State:\tZ"))
+                programs.append(child.toInt());
+        }
+    }
+    return programs;
 }
-#endif
 
 } // namespace
 
@@ -54,29 +64,6 @@ private slots:
             QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         QVERIFY2(id >= 0, "DejaVu Sans (fonts-dejavu-core) is missing");
         m_family = QFontDatabase::applicationFontFamilies(id).constFirst();
-    }
-
-    // First, before any engine has started: an engine that ends gives back what it held, its
-    // dictionaries too, which Tesseract otherwise keeps for the next engine to start.
-    void endedEngineKeepsNothing()
-    {
-#if defined(__GLIBC__)
-        using namespace std::chrono_literals;
-        constexpr size_t mebibyte = 1024 * 1024;
-        const QImage image = rendered({spanishLine, englishLine}, Qt::white);
-        const size_t before = heapInUse();
-        if (before == 0)
-            QSKIP("the allocator keeps no statistics (a sanitizer's)");
-        TextRecognizer::setIdleTime(1s);
-        QVERIFY(OCR::recognizeSync(image));
-        QCOMPARE_GT(heapInUse(), before + 20 * mebibyte);
-        QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 0, 10000);
-        // Less what loading the module sets up once, such as Tesseract's parameter lists.
-        QCOMPARE_LT(heapInUse(), before + 2 * mebibyte);
-        TextRecognizer::setIdleTime(1min);
-#else
-        QSKIP("needs glibc's allocator statistics");
-#endif
     }
 
     void readsTwoLinesInReadingOrder_data()
@@ -128,7 +115,10 @@ private slots:
         const std::optional<QString> expected = spanishLine + u'\n' + englishLine;
         QCOMPARE(OCR::recognizeSync(image), expected);
         QCOMPARE(TextRecognizer::waitingEngines(), 1);
+        QCOMPARE(enginePrograms().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 0, 10000);
+        // With its program: Tesseract's models and libraries are gone whole.
+        QCOMPARE(enginePrograms().size(), 0);
 
         OCR::prepare();
         QTRY_COMPARE_WITH_TIMEOUT(TextRecognizer::waitingEngines(), 1, 60000);
@@ -136,6 +126,23 @@ private slots:
 
         QCOMPARE(OCR::recognizeSync(image), expected);
         TextRecognizer::setIdleTime(1min);
+    }
+
+    // A kept engine whose program has gone (ended from outside, or crashed on an earlier image)
+    // is left: the recognition starts another and reads as well.
+    void engineWhoseProgramIsGoneIsReplaced()
+    {
+        const QImage image = rendered({spanishLine, englishLine}, Qt::white);
+        const std::optional<QString> expected = spanishLine + u'\n' + englishLine;
+        QCOMPARE(OCR::recognizeSync(image), expected);
+        const QList<pid_t> programs = enginePrograms();
+        QCOMPARE(programs.size(), 1);
+        QCOMPARE(::kill(programs.first(), SIGKILL), 0);
+        QCOMPARE(OCR::recognizeSync(image), expected);
+        QCOMPARE(TextRecognizer::waitingEngines(), 1);
+        const QList<pid_t> now = enginePrograms();
+        QCOMPARE(now.size(), 1);
+        QVERIFY(now.first() != programs.first());
     }
 
     // Several recognitions at once, each answered exactly once on the GUI thread, and only

@@ -59,6 +59,7 @@ private slots:
     void backdrop();
     void backdropShadowFollowsTheFrame();
     void crispAtDevicePixelRatio();
+    void noCheckerboardAlongTheEdge();
     void keptFrameFollowsEveryChange();
     void bandsDrawWhatTheRendererDraws_data();
     void bandsDrawWhatTheRendererDraws();
@@ -331,6 +332,23 @@ void CanvasFrameTest::crispAtDevicePixelRatio()
         for (int x = 0; x < 4; ++x)
             QCOMPARE(device.pixel(origin + QPoint(x, y)), image.pixel(x, y));
     }
+}
+
+// A frame ending halfway into a device pixel: that pixel shows the image's antialiased edge
+// over the shadow, not over a sliver of checkerboard.
+void CanvasFrameTest::noCheckerboardAlongTheEdge()
+{
+    CanvasWindow w(filledShot(QSize(100, 60), Qt::black), QSize(73, 100));
+    w.noInsets();
+    QCOMPARE(w.canvas->viewScale(), 0.73);
+    QImage device(110, 150, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(1.5);
+    device.fill(Qt::transparent);
+    // Without the window's background, which is about as light as the checkerboard.
+    w.canvas->render(&device, QPoint(), QRegion(), {});
+    // The frame's right edge lies at 73 x 1.5 = 109.5 device pixels.
+    QCOMPARE(qGray(device.pixel(108, 75)), 0);
+    QVERIFY2(qGray(device.pixel(109, 75)) < 40, qPrintable(QString::number(qGray(device.pixel(109, 75)))));
 }
 
 void CanvasFrameTest::keptFrameFollowsEveryChange()
