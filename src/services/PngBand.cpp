@@ -10,13 +10,15 @@
 namespace {
 
 // Level 6 with these filters packs a screenshot a little smaller than libpng's defaults do, at
-// half their time; higher levels cost several times more for a few per cent. Its match search
-// stops after 64 candidates instead of 128: a fifth less time for 1 % more bytes.
+// a fraction of their time; higher levels cost several times more for a few per cent. Its match
+// search stops after 32 candidates instead of 128, after 8 once a match of 4 bytes is found, and
+// looks for a longer one only after a match shorter than 8: on a 4K desktop, a third less time
+// than the level's own settings for 3 % more bytes, still fewer than libpng's defaults give.
 constexpr int kLevel = 6;
-constexpr int kGoodLength = 8;
-constexpr int kMaxLazy = 16;
+constexpr int kGoodLength = 4;
+constexpr int kMaxLazy = 8;
 constexpr int kNiceLength = 128;
-constexpr int kMaxChain = 64;
+constexpr int kMaxChain = 32;
 constexpr char kZlibHeader[] = {'\x78', '\x9c'};
 constexpr int kWindow = 32768;
 // Rows are converted, filtered and deflated this many bytes at a time.
